@@ -5,6 +5,7 @@
 
 #include "host/commands.h"
 #include "host/exports.h"
+#include "host/guard.h"
 #include "host/module.h"
 #include "interp/interpreter.h"
 
@@ -14,11 +15,17 @@ namespace {
 
 constexpr std::size_t kListingCapacity = 32768;
 constexpr std::size_t kMessageCapacity = 1024;
+// The unnumbered lines of the text run as commands while the dialog
+// waits; a program that never ends (10 GOTO 10 / RUN) is broken after
+// this many statements, well under a second, and Renum reports the break.
+constexpr uint64_t kRenumStatementLimit = 1000000;
 
 // Discards program and variables before the Interpreter goes.
 class TemporaryInterpreter {
  public:
-  explicit TemporaryInterpreter(Platform& platform) : interp_(platform) {}
+  explicit TemporaryInterpreter(Platform& platform) : interp_(platform) {
+    interp_.SetStatementLimit(kRenumStatementLimit);
+  }
   ~TemporaryInterpreter() { interp_.ExecuteCommand("NEW"); }
   Interpreter& operator*() { return interp_; }
   Interpreter* operator->() { return &interp_; }
@@ -50,7 +57,14 @@ void RenumberText(std::string& text) {
   interp->listingBuffer = ListingTarget{&listing, kListingCapacity};
   interp->ExecuteCommand("RENUM");
   interp->ExecuteCommand("ILXT");
+  const bool incomplete = interp->listingBuffer.incomplete;
   interp->listingBuffer = ListingTarget{};
+  if (incomplete) {
+    // A line or the whole text no longer fits: nothing may be lost, so the
+    // text stays as it was.
+    ShowMessage(FormatSystemError(kOutOfMemoryCode, 0, "Renumbered text too long"));
+    return;
+  }
   text = std::move(listing);
   if (interp->errorNumber != 0) ShowMessage(interp->errorText);
 }
@@ -60,9 +74,11 @@ void RenumberText(std::string& text) {
 extern "C" void TENREK_STDCALL RenumberEditText(char* text, int32_t capacity) {
   if (text == nullptr || capacity <= 0 || text[0] == '\0') return;
   const std::size_t size = static_cast<std::size_t>(capacity);
-  std::string edited(text, strnlen(text, size - 1));
-  tenrek::host::RenumberText(edited);
-  const std::size_t length = std::min(edited.size(), size - 1);
-  std::memcpy(text, edited.data(), length);
-  text[length] = '\0';
+  tenrek::host::Guarded([text, size] {
+    std::string edited(text, strnlen(text, size - 1));
+    tenrek::host::RenumberText(edited);
+    const std::size_t length = std::min(edited.size(), size - 1);
+    std::memcpy(text, edited.data(), length);
+    text[length] = '\0';
+  });
 }
