@@ -76,7 +76,7 @@ class LineCompiler {
     return type;
   }
   Operand Number(const Token& token) {
-    out_.code[Emit(Opcode::Number)].number = token.Number();
+    out_[Emit(Opcode::Number)].number = token.Number();
     return ValueType::Number;
   }
   Operand Literal(const Token& token) {
@@ -111,19 +111,19 @@ class LineCompiler {
   // it does not compile.
   int64_t LoopHead(std::size_t start) {
     if (start == 0 || !KindAt(start - 1, TokenKind::While)) return -1;
-    const std::size_t mark = out_.code.size();
+    const std::size_t mark = out_.size();
     pos_ = start;
     if (!ExpressionOf(ValueType::Number) || !AtStatementEnd(pos_)) {
-      out_.code.resize(mark);
+      out_.Truncate(mark);
       return -1;
     }
     if (!StacksFit()) {
-      out_.code.resize(mark);
+      out_.Truncate(mark);
       return -1;
     }
     const std::size_t again = Emit(Opcode::WhileAgain);
-    out_.code[again].at = Token16(pos_);
-    out_.entries.push_back({Token16(start), true, static_cast<uint32_t>(mark)});
+    out_[again].at = Token16(pos_);
+    AddEntry(start, true, mark);
     pending_.push_back({again, pos_, false, HoldsChecked(mark)});
     Sequence(pos_);
     return static_cast<int64_t>(mark);
@@ -159,6 +159,10 @@ class LineCompiler {
     return pos;
   }
   static uint16_t Token16(std::size_t pos) { return static_cast<uint16_t>(pos); }
+  // The statement at token `at` starts at instruction `pc`.
+  void AddEntry(std::size_t at, bool loopHead, std::size_t pc) {
+    out_.AddEntry({static_cast<uint16_t>(at & 0x7FFF), loopHead, static_cast<uint16_t>(pc)});
+  }
 
   // A numeric scalar named at `pos`, with no subscript after it.
   Variable* NumericScalarAt(std::size_t pos) const {
@@ -181,10 +185,10 @@ class LineCompiler {
     texts_ += effect.texts;
     deepestNumbers_ = std::max(deepestNumbers_, numbers_);
     deepestTexts_ = std::max(deepestTexts_, texts_);
-    return out_.code.size() - 1;
+    return out_.size() - 1;
   }
   Instruction& EmitWith(Opcode op, Variable* variable, uint8_t a = 0) {
-    Instruction& made = out_.code[Emit(op, a)];
+    Instruction& made = out_[Emit(op, a)];
     made.variable = variable;
     return made;
   }
@@ -194,7 +198,7 @@ class LineCompiler {
   // Whether the code from `from` on holds an instruction that may report
   // or charge the budget.
   bool HoldsChecked(std::size_t from) const {
-    return std::any_of(out_.code.begin() + static_cast<std::ptrdiff_t>(from), out_.code.end(),
+    return std::any_of(out_.begin() + static_cast<std::ptrdiff_t>(from), out_.end(),
                        [](const Instruction& i) { return IsChecked(i.op); });
   }
 
@@ -203,16 +207,15 @@ class LineCompiler {
   // code before a sequence ends in a jump, so a store just before is this
   // sequence's own.)
   void EmitEndLine() {
-    std::vector<Instruction>& code = out_.code;
-    const std::size_t size = code.size();
-    if (size >= 1 && code[size - 1].op == Opcode::Store) {
-      code[size - 1].op = Opcode::StoreLast;
-    } else if (size >= 2 && code[size - 2].op == Opcode::AddToScalar) {
-      code[size - 2].op = Opcode::AddToScalarLast;
-    } else if (size >= 2 && code[size - 2].op == Opcode::SetScalar) {
-      code[size - 2].op = Opcode::SetScalarLast;
-    } else if (size >= 3 && code[size - 3].op == Opcode::StoreElementOfScalar) {
-      code[size - 3].op = Opcode::StoreElementOfScalarLast;
+    const std::size_t size = out_.size();
+    if (size >= 1 && out_[size - 1].op == Opcode::Store) {
+      out_[size - 1].op = Opcode::StoreLast;
+    } else if (size >= 2 && out_[size - 2].op == Opcode::AddToScalar) {
+      out_[size - 2].op = Opcode::AddToScalarLast;
+    } else if (size >= 2 && out_[size - 2].op == Opcode::SetScalar) {
+      out_[size - 2].op = Opcode::SetScalarLast;
+    } else if (size >= 3 && out_[size - 3].op == Opcode::StoreElementOfScalar) {
+      out_[size - 3].op = Opcode::StoreElementOfScalarLast;
     }
     Emit(Opcode::EndLine);
   }
@@ -228,11 +231,11 @@ class LineCompiler {
   // The statements from `start` on, the first with a Statement check when
   // `check` says that what comes before it may have reported.
   uint32_t SequenceOnly(std::size_t start, bool check) {
-    check = check || out_.checkEvery;
+    check = check || out_.CheckEvery();
     std::size_t pos = NextStatementStart(tokens_, start);
     const int64_t known = out_.EntryAt(pos);
     if (known >= 0 && !check) return static_cast<uint32_t>(known);
-    const auto first = static_cast<uint32_t>(out_.code.size());
+    const auto first = static_cast<uint32_t>(out_.size());
     for (;;) {
       const int64_t existing = out_.EntryAt(pos);
       if (existing >= 0) {
@@ -241,30 +244,29 @@ class LineCompiler {
         return first;
       }
       if (pos >= tokens_.size()) {
-        out_.entries.push_back({Token16(pos), false, static_cast<uint32_t>(out_.code.size())});
+        AddEntry(pos, false, out_.size());
         EmitEndLine();
         return first;
       }
       const Following next = Statement(pos, check);
       if (!next) return first;
-      check = checked_ || out_.checkEvery;
+      check = checked_ || out_.CheckEvery();
       pos = NextStatementStart(tokens_, *next);
     }
   }
 
   // Points the jump at instruction `jump` to instruction `to`.
   void JumpFrom(std::size_t jump, uint32_t to) {
-    out_.code[jump].b =
-        static_cast<uint32_t>(static_cast<int64_t>(to) - static_cast<int64_t>(jump));
+    out_[jump].b = static_cast<uint32_t>(static_cast<int64_t>(to) - static_cast<int64_t>(jump));
   }
 
-  void EmitCheck(std::size_t at) { out_.code[Emit(Opcode::Statement)].at = Token16(at); }
+  void EmitCheck(std::size_t at) { out_[Emit(Opcode::Statement)].at = Token16(at); }
 
   // Where an IF's way goes: its statements, or the line number there
   // (known to compile).
   uint32_t BranchTo(const Pending& branch) {
     if (!branch.lineNumber) return SequenceOnly(branch.pos, branch.check);
-    const auto start = static_cast<uint32_t>(out_.code.size());
+    const auto start = static_cast<uint32_t>(out_.size());
     LineJump(branch.pos, Opcode::Goto, 0);
     return start;
   }
@@ -273,21 +275,21 @@ class LineCompiler {
   // first when `check`; `checked_` then says whether it holds a checked
   // instruction itself.
   Following Statement(std::size_t at, bool check) {
-    const std::size_t entry = out_.code.size();
-    out_.entries.push_back({Token16(at), false, static_cast<uint32_t>(entry)});
+    const std::size_t entry = out_.size();
+    AddEntry(at, false, entry);
     if (check) EmitCheck(at);
-    const std::size_t mark = out_.code.size();
+    const std::size_t mark = out_.size();
     const std::size_t pendingMark = pending_.size();
     numbers_ = texts_ = deepestNumbers_ = deepestTexts_ = 0;
     depth_ = 0;
     noCompiledForm_ = false;
     std::optional<Following> compiled = Compiled(at);
     if (!compiled || !StacksFit()) {
-      out_.code.resize(mark);
+      out_.Truncate(mark);
       pending_.resize(pendingMark);
       const HandlerReason reason =
           noCompiledForm_ ? HandlerReason::NoCompiledForm : HandlerReason::NotExact;
-      out_.code[Emit(Opcode::Handler, static_cast<uint8_t>(reason))].at = Token16(at);
+      out_[Emit(Opcode::Handler, static_cast<uint8_t>(reason))].at = Token16(at);
       compiled = HandlerFollowing(at);
     }
     checked_ = HoldsChecked(mark);
@@ -312,7 +314,7 @@ class LineCompiler {
       case TokenKind::Goto: return LineJump(at + 1, Opcode::Goto, 0);
       case TokenKind::Gosub: return Gosub(at + 1);
       case TokenKind::Return: {
-        out_.code[Emit(Opcode::Return)].at = Token16(at);
+        out_[Emit(Opcode::Return)].at = Token16(at);
         EmitTargetSlots();
         return Following();
       }
@@ -339,7 +341,7 @@ class LineCompiler {
     if (KindAt(at + 1, TokenKind::Equal) && v->extentCount == 0) {
       pos_ = at + 2;
       if (v->isString) return TextAssignment(v);
-      const std::size_t first = out_.code.size();
+      const std::size_t first = out_.size();
       if (!ExpressionOf(ValueType::Number) || !AtStatementEnd(pos_)) return std::nullopt;
       if (!AddsToItself(first, v) && !SetsPlainValue(first, v)) EmitWith(Opcode::Store, v);
       return Following(pos_);
@@ -348,7 +350,7 @@ class LineCompiler {
       return std::nullopt;
     }
     pos_ = at + 1;
-    const std::size_t first = out_.code.size();
+    const std::size_t first = out_.size();
     if (!Subscripts(v) || !Take(TokenKind::Equal)) return std::nullopt;
     if (!ExpressionOf(ValueType::Number) || !AtStatementEnd(pos_)) return std::nullopt;
     if (v->extentCount == 1) {
@@ -364,12 +366,11 @@ class LineCompiler {
 
   // name = name + number, its code from `first` on: AddToScalar.
   bool AddsToItself(std::size_t first, Variable* v) {
-    std::vector<Instruction>& code = out_.code;
-    if (code.size() != first + 2 || code[first].op != Opcode::AddScalarAndNumber ||
-        code[first].variable != v) {
+    if (out_.size() != first + 2 || out_[first].op != Opcode::AddScalarAndNumber ||
+        out_[first].variable != v) {
       return false;
     }
-    code[first].op = Opcode::AddToScalar;
+    out_[first].op = Opcode::AddToScalar;
     numbers_ = 0;
     return true;
   }
@@ -383,15 +384,14 @@ class LineCompiler {
 
   // name = number or scalar, its code from `first` on: SetScalar.
   bool SetsPlainValue(std::size_t first, Variable* v) {
-    std::vector<Instruction>& code = out_.code;
-    if (code.size() != first + 1 ||
-        (code[first].op != Opcode::Number && code[first].op != Opcode::Scalar)) {
+    if (out_.size() != first + 1 ||
+        (out_[first].op != Opcode::Number && out_[first].op != Opcode::Scalar)) {
       return false;
     }
-    const Instruction value = AsOperandSlot(code[first]);
-    code[first] = Instruction();
-    code[first].op = Opcode::SetScalar;
-    code[first].variable = v;
+    const Instruction value = AsOperandSlot(out_[first]);
+    out_[first] = Instruction();
+    out_[first].op = Opcode::SetScalar;
+    out_[first].variable = v;
     out_.Append(value);
     numbers_ = 0;
     return true;
@@ -401,21 +401,20 @@ class LineCompiler {
   // subscript is checked before the value is read, which reports nothing,
   // as before. StoreElementOfScalar.
   bool StoresPlainValue(std::size_t first, Variable* array) {
-    std::vector<Instruction>& code = out_.code;
-    if (code.size() != first + 3 || code[first].op != Opcode::Scalar ||
-        code[first + 1].op != Opcode::Subscript ||
-        (code[first + 2].op != Opcode::Number && code[first + 2].op != Opcode::Scalar)) {
+    if (out_.size() != first + 3 || out_[first].op != Opcode::Scalar ||
+        out_[first + 1].op != Opcode::Subscript ||
+        (out_[first + 2].op != Opcode::Number && out_[first + 2].op != Opcode::Scalar)) {
       return false;
     }
-    Variable* const index = code[first].variable;
-    const Instruction value = AsOperandSlot(code[first + 2]);
-    code[first] = Instruction();
-    code[first].op = Opcode::StoreElementOfScalar;
-    code[first].variable = array;
-    code[first + 1] = Instruction();
-    code[first + 1].op = Opcode::OperandScalar;
-    code[first + 1].variable = index;
-    code[first + 2] = value;
+    Variable* const index = out_[first].variable;
+    const Instruction value = AsOperandSlot(out_[first + 2]);
+    out_[first] = Instruction();
+    out_[first].op = Opcode::StoreElementOfScalar;
+    out_[first].variable = array;
+    out_[first + 1] = Instruction();
+    out_[first + 1].op = Opcode::OperandScalar;
+    out_[first + 1].variable = index;
+    out_[first + 2] = value;
     numbers_ = 0;
     return true;
   }
@@ -423,18 +422,18 @@ class LineCompiler {
   // name$ = text. When the value starts with the target's own text and
   // reads it nowhere else, that text is built on where it lies.
   std::optional<Following> TextAssignment(Variable* target) {
-    const std::size_t first = out_.code.size();
+    const std::size_t first = out_.size();
     if (!ExpressionOf(ValueType::Text) || !AtStatementEnd(pos_)) return std::nullopt;
-    if (out_.code[first].op == Opcode::Text && out_.code[first].variable == target &&
+    if (out_[first].op == Opcode::Text && out_[first].variable == target &&
         !ReadsAfter(first + 1, target)) {
-      out_.code[first].op = Opcode::TakeText;
+      out_[first].op = Opcode::TakeText;
     }
     EmitWith(Opcode::StoreText, target);
     return Following(pos_);
   }
 
   bool ReadsAfter(std::size_t from, const Variable* v) const {
-    return std::any_of(out_.code.begin() + static_cast<std::ptrdiff_t>(from), out_.code.end(),
+    return std::any_of(out_.begin() + static_cast<std::ptrdiff_t>(from), out_.end(),
                        [v](const Instruction& i) {
                          return OpcodePayload(i.op) == Payload::Variable && i.variable == v;
                        });
@@ -469,14 +468,13 @@ class LineCompiler {
   // The jump past an IF's true way: fused with the condition's last
   // relation when it reads a number or a scalar in.
   std::size_t JumpUnlessCondition() {
-    std::vector<Instruction>& code = out_.code;
-    std::size_t at = code.size() - 1;
-    switch (code[at].op) {
-      case Opcode::CompareNumber: code[at].op = Opcode::JumpUnlessNumber; break;
-      case Opcode::CompareScalar: code[at].op = Opcode::JumpUnlessScalar; break;
+    std::size_t at = out_.size() - 1;
+    switch (out_[at].op) {
+      case Opcode::CompareNumber: out_[at].op = Opcode::JumpUnlessNumber; break;
+      case Opcode::CompareScalar: out_[at].op = Opcode::JumpUnlessScalar; break;
       case Opcode::OperandNumber:
-        if (code[--at].op != Opcode::CompareScalarAndNumber) return Emit(Opcode::JumpUnless);
-        code[at].op = Opcode::JumpUnlessScalarAndNumber;
+        if (out_[--at].op != Opcode::CompareScalarAndNumber) return Emit(Opcode::JumpUnless);
+        out_[at].op = Opcode::JumpUnlessScalarAndNumber;
         break;
       default: return Emit(Opcode::JumpUnless);
     }
@@ -495,20 +493,20 @@ class LineCompiler {
   // written alone (the line found is kept), its computed form otherwise.
   std::optional<Following> LineJump(std::size_t at, Opcode fixed, uint16_t resume) {
     pos_ = at;
-    const std::size_t first = out_.code.size();
+    const std::size_t first = out_.size();
     if (!ExpressionOf(ValueType::Number)) return std::nullopt;
-    if (out_.code.size() == first + 1 && out_.code[first].op == Opcode::Number) {
-      const int32_t number = RoundToInt(out_.code[first].number);
-      out_.code[first] = Instruction();
-      out_.code[first].op = fixed;
-      out_.code[first].b = static_cast<uint32_t>(number);
-      out_.code[first].target = nullptr;
-      out_.code[first].at = resume;
+    if (out_.size() == first + 1 && out_[first].op == Opcode::Number) {
+      const int32_t number = RoundToInt(out_[first].number);
+      out_[first] = Instruction();
+      out_[first].op = fixed;
+      out_[first].b = static_cast<uint32_t>(number);
+      out_[first].target = nullptr;
+      out_[first].at = resume;
       Emit(Opcode::Target);
       return Following();
     }
     const Opcode computed = fixed == Opcode::Goto ? Opcode::GotoComputed : Opcode::GosubComputed;
-    out_.code[Emit(computed)].at = resume;
+    out_[Emit(computed)].at = resume;
     return Following();
   }
 
@@ -545,17 +543,17 @@ class LineCompiler {
 
   // WHILE condition
   std::optional<Following> While(std::size_t at) {
-    out_.code[Emit(Opcode::While)].at = Token16(at);
+    out_[Emit(Opcode::While)].at = Token16(at);
     pos_ = at;
     if (!ExpressionOf(ValueType::Number) || !AtStatementEnd(pos_)) return std::nullopt;
-    out_.code[Emit(Opcode::WhileEnter)].at = Token16(pos_);
+    out_[Emit(Opcode::WhileEnter)].at = Token16(pos_);
     return Following(pos_);
   }
 
   // WEND, without an exit condition.
   std::optional<Following> Wend(std::size_t at) {
     if (!AtStatementEnd(at)) return std::nullopt;
-    out_.code[Emit(Opcode::Wend)].at = Token16(at - 1);
+    out_[Emit(Opcode::Wend)].at = Token16(at - 1);
     EmitTargetSlots();
     return Following(at);
   }
@@ -595,8 +593,7 @@ class LineCompiler {
   // a Scalar is that scalar alone: any longer code ends in an operation.)
   bool Arithmetic(TokenKind op, const OperatorInfo& info) {
     const uint8_t a = info.orders != kUnordered ? info.orders : static_cast<uint8_t>(op);
-    std::vector<Instruction>& code = out_.code;
-    Instruction& right = code.back();
+    Instruction& right = out_.back();
     const bool number = right.op == Opcode::Number && info.withNumber != Opcode::Binary;
     const bool scalar = right.op == Opcode::Scalar && info.withScalar != Opcode::Binary;
     if (!number && !scalar) {
@@ -605,7 +602,7 @@ class LineCompiler {
     }
     --numbers_;
     right.a = a;
-    Instruction& left = code[code.size() - 2];
+    Instruction& left = out_[out_.size() - 2];
     const Opcode both = scalar ? info.ofScalars : info.ofScalarAndNumber;
     if (both != Opcode::Binary && left.op == Opcode::Scalar) {
       left.op = both;
@@ -639,7 +636,7 @@ class LineCompiler {
   }
 
   void EmitLiteral(std::string_view text) {
-    Instruction& literal = out_.code[Emit(Opcode::Literal)];
+    Instruction& literal = out_[Emit(Opcode::Literal)];
     literal.text = text.data();
     literal.b = static_cast<uint32_t>(text.size());
   }
@@ -698,13 +695,13 @@ class LineCompiler {
     if (v->isString || v->extentCount == 0) return false;
     if (v->extentCount == 1) {
       ++pos_;  // the "("
-      const std::size_t first = out_.code.size();
+      const std::size_t first = out_.size();
       if (!ExpressionOf(ValueType::Number) || !Take(TokenKind::RightParen)) return false;
-      if (out_.code.size() == first + 1 && out_.code[first].op == Opcode::Scalar) {
+      if (out_.size() == first + 1 && out_[first].op == Opcode::Scalar) {
         // array(scalar): ElementOfScalar, the subscript in the next slot.
-        Variable* const index = out_.code[first].variable;
-        out_.code[first].variable = v;
-        out_.code[first].op = Opcode::ElementOfScalar;
+        Variable* const index = out_[first].variable;
+        out_[first].variable = v;
+        out_[first].op = Opcode::ElementOfScalar;
         EmitWith(Opcode::OperandScalar, index);
         return true;
       }

@@ -1,5 +1,7 @@
 #include "interp/disassembler.h"
 
+#include <ranges>
+#include <span>
 #include <string_view>
 
 #include "eval/builtins.h"
@@ -97,15 +99,17 @@ std::string DisassembleLine(Interpreter& interp, ProgramLine& line) {
   const LineCode& code = CodeOf(interp, line);
   std::string text = "line " + std::to_string(line.number) + " (" +
                      std::to_string(line.tokens.size()) + " tokens, " +
-                     std::to_string(code.code.size()) + " instructions)\n";
-  for (std::size_t pc = 0; pc < code.code.size(); ++pc) {
-    for (const Entry& entry : code.entries) {
+                     std::to_string(code.size()) + " instructions)\n";
+  const std::span<const Entry> entries = code.Entries();
+  for (std::size_t pc = 0; pc < code.size(); ++pc) {
+    // In the order they were made, the latest being first.
+    for (const Entry& entry : std::views::reverse(entries)) {
       if (entry.pc == pc) {
         text += "  ; token " + std::to_string(entry.token) +
                 (entry.loopHead ? ": WHILE condition again\n" : ": statement\n");
       }
     }
-    const Instruction& i = code.code[pc];
+    const Instruction& i = code[pc];
     std::string row = "  " + std::to_string(pc);
     row.resize(8, ' ');
     row += OpcodeName(i.op);
@@ -121,9 +125,15 @@ std::string DisassembleLine(Interpreter& interp, ProgramLine& line) {
 
 std::string DisassembleProgram(Interpreter& interp) {
   std::string text;
+  std::size_t tokenBytes = 0;
+  std::size_t codeBytes = 0;
   for (ProgramLine* line = interp.program.First(); line != nullptr; line = line->next) {
     text += DisassembleLine(interp, *line);
+    tokenBytes += line->tokens.HeapBytes();
+    codeBytes += CodeOf(interp, *line).Bytes();
   }
+  text += "; " + std::to_string(interp.program.Size()) + " lines: " + std::to_string(tokenBytes) +
+          " bytes of tokens, " + std::to_string(codeBytes) + " bytes compiled\n";
   return text;
 }
 

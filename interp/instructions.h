@@ -17,9 +17,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "interp/token.h"
 
@@ -236,61 +236,115 @@ inline TokenKind KindOf(const Instruction& instruction) {
   return static_cast<TokenKind>(instruction.a);
 }
 
-// Where a statement of the line starts in its instructions. A loop head
-// is the WHILE condition asked again by WEND.
+// Where a statement of the line starts in its instructions, 4 bytes. A
+// loop head is the WHILE condition asked again by WEND.
 struct Entry {
-  uint16_t token = 0;
-  bool loopHead = false;
-  uint32_t pc = 0;
+  uint16_t token : 15 = 0;
+  uint16_t loopHead : 1 = 0;
+  uint16_t pc = 0;
 };
+static_assert(sizeof(Entry) == 4);
 
-// A line compiled: valid while the interpreter's code stamp is `stamp`.
+// A line compiled: valid while the interpreter's code stamp is `Stamp()`.
 // Instruction 0 is the line's first statement; more statements are
 // compiled on as the run first reaches them (the entries say where).
 //
+// The code is one heap block: a 24-byte header, then its room, which the
+// instructions fill from the front and the entries from the back.
+//
 // Kept targets are the addresses of instructions, so an instruction never
-// moves while its code is current: a buffer the code outgrows is kept,
-// not freed. What it holds stays right to run, since it is a prefix of
-// the code and its jumps (instruction indexes) lead into `code`.
-struct LineCode {
-  uint64_t stamp = 0;
+// moves while its code is current: a block the code outgrows is kept, not
+// freed, chained to the block that replaced it. What it holds stays right
+// to run, since it is a prefix of the code and its jumps are relative.
+class LineCode {
+ public:
+  // The most instructions a line's code may hold. Each token of a line
+  // (1023 characters at most) compiles to a few instructions, and each
+  // statement start is compiled once, so no line comes near this.
+  static constexpr std::size_t kMaxInstructions = 16000;
+
+  LineCode() noexcept = default;
+  // Empty code for the stamp, each statement checked when `checkEvery`.
+  LineCode(uint64_t stamp, bool checkEvery);
+  LineCode(LineCode&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  LineCode& operator=(LineCode&& other) noexcept {
+    std::swap(block_, other.block_);
+    return *this;
+  }
+  LineCode(const LineCode&) = delete;
+  LineCode& operator=(const LineCode&) = delete;
+  ~LineCode() { Free(block_); }
+
+  bool IsCurrent(uint64_t stamp) const { return block_ != nullptr && block_->stamp == stamp; }
   // Every statement starts with a Statement check (a statement limit is
   // counted), not only those after a checked one.
-  bool checkEvery = false;
-  std::vector<Instruction> code;
-  std::vector<Entry> entries;
-  std::unique_ptr<std::vector<std::vector<Instruction>>> outgrown;  // made on first need
+  bool CheckEvery() const { return block_ != nullptr && block_->checkEvery; }
 
-  void Append(const Instruction& instruction) {
-    if (code.size() == code.capacity() && !code.empty()) {
-      std::vector<Instruction> larger;
-      larger.reserve(2 * code.capacity());
-      larger.assign(code.begin(), code.end());
-      if (outgrown == nullptr) outgrown = std::make_unique<std::vector<std::vector<Instruction>>>();
-      outgrown->push_back(std::move(code));
-      code = std::move(larger);
-    }
-    code.push_back(instruction);
-  }
+  std::size_t size() const { return block_ == nullptr ? 0 : block_->size; }
+  Instruction* data() { return block_ == nullptr ? nullptr : Code(block_); }
+  const Instruction* data() const { return block_ == nullptr ? nullptr : Code(block_); }
+  Instruction* begin() { return data(); }
+  Instruction* end() { return data() + size(); }
+  const Instruction* begin() const { return data(); }
+  const Instruction* end() const { return data() + size(); }
+  Instruction& back() { return data()[size() - 1]; }
+  Instruction& operator[](std::size_t pc) { return data()[pc]; }
+  const Instruction& operator[](std::size_t pc) const { return data()[pc]; }
 
+  void Append(const Instruction& instruction);
+  // Drops the instructions from `size` on (code just compiled, which no
+  // target can have kept).
+  void Truncate(std::size_t size) { block_->size = static_cast<uint16_t>(size); }
+
+  void AddEntry(Entry entry);
+  // The entries, the latest first.
+  std::span<const Entry> Entries() const;
   // The instruction where the statement at `token` starts, or -1.
   int64_t EntryAt(std::size_t token, bool loopHead = false) const {
-    for (const Entry& entry : entries) {
+    for (const Entry& entry : Entries()) {
       if (entry.token == token && entry.loopHead == loopHead) return entry.pc;
     }
     return -1;
   }
+
+  // Frees the blocks outgrown and the spare room: for code just compiled,
+  // in which nothing can have kept an address yet.
+  void Trim();
   // What the line's code holds on the heap.
-  std::size_t Bytes() const {
-    std::size_t bytes = sizeof(LineCode) + code.capacity() * sizeof(Instruction) +
-                        entries.capacity() * sizeof(Entry);
-    if (outgrown == nullptr) return bytes;
-    bytes += sizeof(*outgrown) + outgrown->capacity() * sizeof(outgrown->front());
-    for (const std::vector<Instruction>& buffer : *outgrown) {
-      bytes += buffer.capacity() * sizeof(Instruction);
-    }
-    return bytes;
+  std::size_t Bytes() const;
+
+ private:
+  struct Block {
+    uint64_t stamp;
+    Block* outgrown;  // the block this one replaced, kept with its code
+    uint16_t size;    // instructions
+    uint16_t entries;
+    uint16_t room;  // in 4-byte units after the header
+    bool checkEvery;
+  };
+  static_assert(sizeof(Block) % alignof(Instruction) == 0);
+  static constexpr std::size_t kUnit = 4;
+
+  static Instruction* Code(Block* block) { return reinterpret_cast<Instruction*>(block + 1); }
+  static const Instruction* Code(const Block* block) {
+    return reinterpret_cast<const Instruction*>(block + 1);
   }
+  // The entries end where the room does.
+  static Entry* EntriesOf(Block* block) {
+    return reinterpret_cast<Entry*>(reinterpret_cast<std::byte*>(block + 1) + block->room * kUnit) -
+           block->entries;
+  }
+  static const Entry* EntriesOf(const Block* block) { return EntriesOf(const_cast<Block*>(block)); }
+  static std::size_t UnitsUsed(const Block& block) {
+    return (block.size * sizeof(Instruction) + block.entries * sizeof(Entry)) / kUnit;
+  }
+  // A block with `room` units, the code and entries of `from` copied in.
+  static Block* Allocate(std::size_t room, const Block& from);
+  static void Free(Block* block);
+  // Makes room for `units` more, moving to a larger block when full.
+  void Reserve(std::size_t units);
+
+  Block* block_ = nullptr;
 };
 
 // Whether an instruction may report or charge the budget.

@@ -31,7 +31,7 @@ struct alignas(alignof(double)) ProgramLine {
   bool removed = false;
   TokenList tokens;
   ProgramLine* next = nullptr;
-  std::unique_ptr<LineCode> code;  // compiled when the line first runs
+  LineCode code;  // compiled when the line first runs
 
   // Line `number` holding a copy of `tokens`.
   static std::unique_ptr<ProgramLine> Make(int32_t number, const TokenList& tokens);

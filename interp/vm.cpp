@@ -145,7 +145,7 @@ class Machine {
 
   // The compiled expression `code`: its value.
   Value RunExpression(LineCode& code, bool isText) {
-    Run(code.code.data());
+    Run(code.data());
     if (isText) return Value::Text(std::string(resultText_));
     return Value::Number(resultNumber_);
   }
@@ -164,7 +164,7 @@ class Machine {
     LineCode& code = CodeOf(interp_, *line);
     int64_t pc = code.EntryAt(pos);
     if (pc < 0) pc = CompileFrom(line->tokens, code, pos);
-    Instruction* const entry = code.code.data() + pc;
+    Instruction* const entry = code.data() + pc;
     // The statement is begun already: its check is passed.
     return entry->op == Opcode::Statement ? entry + 1 : entry;
   }
@@ -232,7 +232,7 @@ class Machine {
       JumpTo(interp_, cursor_, line);
       return GoOnGenerally(true);
     }
-    Instruction* const start = CodeOf(interp_, *line).code.data();
+    Instruction* const start = CodeOf(interp_, *line).data();
     if (kept) {
       jump.target = start;
       (&jump)[1].line = line;
@@ -309,7 +309,7 @@ class Machine {
     if (pc == UINT32_MAX) return false;
     // Compiling may have moved this line's code on to a larger buffer;
     // `owner` stays where it was, in the buffer kept.
-    owner[1].target = code.code.data() + pc;
+    owner[1].target = code.data() + pc;
     owner[1].b = line != from ? 1 : 0;
     owner[2].line = from;
     owner[2].b = static_cast<uint32_t>(pos);
@@ -412,7 +412,7 @@ class Machine {
       interp_.StepToNextLine();
       return Over();
     }
-    end.target = CodeOf(interp_, *line_->next).code.data();
+    end.target = CodeOf(interp_, *line_->next).data();
     ++interp_.targetsFound;
     return Enter(end.target, line_->next);
   }
@@ -888,16 +888,12 @@ op_Result:
 }  // namespace
 
 LineCode& CompileLine(Interpreter& interp, ProgramLine& line) {
-  line.code = std::make_unique<LineCode>();
-  line.code->stamp = interp.CodeStamp();
-  line.code->checkEvery = interp.StatementLimited();
-  CompileFrom(line.tokens, *line.code, 0);
-  // No address in code just made is kept anywhere yet: the buffers it
+  line.code = LineCode(interp.CodeStamp(), interp.StatementLimited());
+  CompileFrom(line.tokens, line.code, 0);
+  // No address in code just made is kept anywhere yet: the blocks it
   // outgrew while compiling, and the room left in its own, can go.
-  line.code->outgrown.reset();
-  line.code->code.shrink_to_fit();
-  line.code->entries.shrink_to_fit();
-  return *line.code;
+  line.code.Trim();
+  return line.code;
 }
 
 bool RunsCompiled(const Interpreter& interp, const StatementCursor& cursor) {

@@ -26,7 +26,7 @@ LineCode& CompileLine(Interpreter& interp, ProgramLine& line);
 
 // The code of `line`, compiled when it has none under the current stamp.
 inline LineCode& CodeOf(Interpreter& interp, ProgramLine& line) {
-  if (line.code != nullptr && line.code->stamp == interp.CodeStamp()) return *line.code;
+  if (line.code.IsCurrent(interp.CodeStamp())) return line.code;
   return CompileLine(interp, line);
 }
 

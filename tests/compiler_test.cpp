@@ -52,14 +52,14 @@ void ExpectBalancedStacks(const LineCode& code, const std::string& line) {
   int numbers = 0;
   int texts = 0;
   bool inStatement = false;
-  for (std::size_t pc = 0; pc < code.code.size(); ++pc) {
-    for (const Entry& entry : code.entries) {
+  for (std::size_t pc = 0; pc < code.size(); ++pc) {
+    for (const Entry& entry : code.Entries()) {
       if (entry.pc == pc) {
         EXPECT_FALSE(inStatement && (numbers != 0 || texts != 0)) << line << " at " << pc;
         numbers = texts = 0;
       }
     }
-    const Instruction& i = code.code[pc];
+    const Instruction& i = code[pc];
     if (i.op == Opcode::Target) continue;
     const StackEffect effect = EffectOf(i.op, i.a);
     numbers += effect.numbers;
@@ -170,6 +170,8 @@ TEST(Compiler, BenchmarkKernelsTakeTheirSpecialisedForms) {
   }
 }
 
+constexpr std::size_t kLineCodeHeaderBytes = 24;
+
 // A line compiles to no more than about twice the bytes its tokens take.
 TEST(Compiler, CompiledLinesStaySmall) {
   testing::BasicTest basic;
@@ -177,9 +179,39 @@ TEST(Compiler, CompiledLinesStaySmall) {
                "120 S=S+M(5)*2+R", "110 V=2*U*V+B"});
   for (ProgramLine* line = basic.interp.program.First(); line != nullptr; line = line->next) {
     LineCode& code = CodeOf(basic.interp, *line);
-    const std::size_t instructions = code.code.size() * sizeof(Instruction);
+    const std::size_t instructions = code.size() * sizeof(Instruction);
     EXPECT_LE(instructions, 3 * line->tokens.HeapBytes()) << line->number;
+    // A line just compiled keeps neither spare room nor the blocks it
+    // outgrew while compiling.
+    EXPECT_EQ(code.Bytes(), kLineCodeHeaderBytes + instructions + code.Entries().size() * 4)
+        << line->number;
   }
+}
+
+// Code that grows moves to larger blocks; the instructions already run
+// stay where they were, and every instruction and entry is kept.
+TEST(Compiler, LineCodeKeepsWhatItHeldAsItGrows) {
+  LineCode code(7, false);
+  std::vector<const Instruction*> first;
+  for (uint16_t k = 0; k < 300; ++k) {
+    Instruction instruction;
+    instruction.op = Opcode::Jump;
+    instruction.b = k;
+    code.Append(instruction);
+    first.push_back(&code.back());
+    if (k % 3 == 0) code.AddEntry({k, k % 2 == 1, k});
+  }
+  ASSERT_EQ(code.size(), 300u);
+  for (uint16_t k = 0; k < 300; ++k) {
+    EXPECT_EQ(code[k].b, k);
+    EXPECT_EQ(first[k]->b, k);  // read from the block it was made in
+    EXPECT_EQ(code.EntryAt(k, k % 2 == 1), k % 3 == 0 ? k : -1);
+  }
+  EXPECT_TRUE(code.IsCurrent(7));
+  EXPECT_GT(code.Bytes(), kLineCodeHeaderBytes + 300 * sizeof(Instruction) + 100 * 4);
+  code.Trim();
+  EXPECT_EQ(code.Bytes(), kLineCodeHeaderBytes + 300 * sizeof(Instruction) + 100 * 4);
+  EXPECT_EQ(code.EntryAt(297, true), 297);
 }
 
 }  // namespace
