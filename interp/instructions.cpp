@@ -33,24 +33,36 @@ std::string_view OpcodeDescription(Opcode op) {
 }
 
 LineCode::LineCode(uint64_t stamp, bool checkEvery) {
-  const Block empty{stamp, nullptr, 0, 0, 0, checkEvery};
+  const Block empty{stamp, 0, 0, 0, checkEvery ? kCheckEvery : uint8_t{0}};
   // Room for a short line's code and its two entries.
-  block_ = Allocate((8 * sizeof(Instruction) + 2 * sizeof(Entry)) / kUnit, empty);
+  block_ = Allocate((8 * sizeof(Instruction) + 2 * sizeof(Entry)) / kUnit, empty, nullptr);
 }
 
-LineCode::Block* LineCode::Allocate(std::size_t room, const Block& from) {
+LineCode::Block* LineCode::Allocate(std::size_t room, const Block& from, Block* outgrown) {
   void* const memory = ::operator new(sizeof(Block) + room * kUnit);
-  Block* const block = new (memory) Block(from);
-  block->outgrown = nullptr;
-  block->room = static_cast<uint16_t>(room);
+  const auto flags = static_cast<uint8_t>((from.flags & kCheckEvery) | (outgrown ? kOutgrown : 0));
+  Block* const block =
+      new (memory) Block{from.stamp, from.size, from.entries, static_cast<uint16_t>(room), flags};
   std::copy_n(Code(&from), from.size, Code(block));
   std::copy_n(EntriesOf(&from), from.entries, EntriesOf(block));
+  if (outgrown != nullptr) {
+    std::byte* const end = reinterpret_cast<std::byte*>(block + 1) + room * kUnit;
+    std::memcpy(end - sizeof outgrown, &outgrown, sizeof outgrown);
+  }
   return block;
+}
+
+LineCode::Block* LineCode::OutgrownOf(const Block* block) {
+  if ((block->flags & kOutgrown) == 0) return nullptr;
+  Block* outgrown = nullptr;
+  const std::byte* const end = reinterpret_cast<const std::byte*>(block + 1) + block->room * kUnit;
+  std::memcpy(&outgrown, end - sizeof outgrown, sizeof outgrown);
+  return outgrown;
 }
 
 void LineCode::Free(Block* block) {
   while (block != nullptr) {
-    Block* const outgrown = block->outgrown;
+    Block* const outgrown = OutgrownOf(block);
     block->~Block();
     ::operator delete(block);
     block = outgrown;
@@ -59,19 +71,17 @@ void LineCode::Free(Block* block) {
 
 void LineCode::Reserve(std::size_t units) {
   if (block_ == nullptr) *this = LineCode(0, false);
-  const std::size_t needed = UnitsUsed(*block_) + units;
-  if (needed <= block_->room) return;
-  if (needed * kUnit > kMaxInstructions * sizeof(Instruction)) {
-    throw std::length_error("a line's code is past its limit");
-  }
+  if (UnitsUsed(*block_) + units <= block_->room) return;
+  // Instructions in a block may be kept targets: it is kept, unless it
+  // holds none.
+  Block* const outgrown = block_->size != 0 ? block_ : nullptr;
+  const std::size_t needed = UnitsUsed(*block_) - PointerUnits(*block_) + units +
+                             (outgrown != nullptr ? kPointerUnits : 0);
   const std::size_t limit = kMaxInstructions * sizeof(Instruction) / kUnit;
+  if (needed > limit) throw std::length_error("a line's code is past its limit");
   Block* const larger =
-      Allocate(std::min(std::max(needed, 2 * std::size_t{block_->room}), limit), *block_);
-  if (block_->size == 0) {
-    Free(block_);
-  } else {
-    larger->outgrown = block_;  // instructions in it may be kept targets
-  }
+      Allocate(std::min(std::max(needed, 2 * std::size_t{block_->room}), limit), *block_, outgrown);
+  if (outgrown == nullptr) Free(block_);
   block_ = larger;
 }
 
@@ -93,14 +103,14 @@ std::span<const Entry> LineCode::Entries() const {
 
 void LineCode::Trim() {
   if (block_ == nullptr) return;
-  Block* const trimmed = Allocate(UnitsUsed(*block_), *block_);
+  Block* const trimmed = Allocate(UnitsUsed(*block_) - PointerUnits(*block_), *block_, nullptr);
   Free(block_);
   block_ = trimmed;
 }
 
 std::size_t LineCode::Bytes() const {
   std::size_t bytes = 0;
-  for (const Block* block = block_; block != nullptr; block = block->outgrown) {
+  for (const Block* block = block_; block != nullptr; block = OutgrownOf(block)) {
     bytes += sizeof(Block) + block->room * kUnit;
   }
   return bytes;

@@ -249,7 +249,7 @@ static_assert(sizeof(Entry) == 4);
 // Instruction 0 is the line's first statement; more statements are
 // compiled on as the run first reaches them (the entries say where).
 //
-// The code is one heap block: a 24-byte header, then its room, which the
+// The code is one heap block: a 16-byte header, then its room, which the
 // instructions fill from the front and the entries from the back.
 //
 // Kept targets are the addresses of instructions, so an instruction never
@@ -278,7 +278,7 @@ class LineCode {
   bool IsCurrent(uint64_t stamp) const { return block_ != nullptr && block_->stamp == stamp; }
   // Every statement starts with a Statement check (a statement limit is
   // counted), not only those after a checked one.
-  bool CheckEvery() const { return block_ != nullptr && block_->checkEvery; }
+  bool CheckEvery() const { return block_ != nullptr && (block_->flags & kCheckEvery) != 0; }
 
   std::size_t size() const { return block_ == nullptr ? 0 : block_->size; }
   Instruction* data() { return block_ == nullptr ? nullptr : Code(block_); }
@@ -314,32 +314,44 @@ class LineCode {
   std::size_t Bytes() const;
 
  private:
+  // The header. A block that replaced another keeps the one it replaced,
+  // its pointer in the last bytes of the room (kOutgrown set).
   struct Block {
     uint64_t stamp;
-    Block* outgrown;  // the block this one replaced, kept with its code
-    uint16_t size;    // instructions
+    uint16_t size;  // instructions
     uint16_t entries;
     uint16_t room;  // in 4-byte units after the header
-    bool checkEvery;
+    uint8_t flags;
   };
-  static_assert(sizeof(Block) % alignof(Instruction) == 0);
+  static_assert(sizeof(Block) == 16 && sizeof(Block) % alignof(Instruction) == 0);
+  static constexpr uint8_t kCheckEvery = 1;
+  static constexpr uint8_t kOutgrown = 2;
   static constexpr std::size_t kUnit = 4;
+  static constexpr std::size_t kPointerUnits = sizeof(Block*) / kUnit;
 
   static Instruction* Code(Block* block) { return reinterpret_cast<Instruction*>(block + 1); }
   static const Instruction* Code(const Block* block) {
     return reinterpret_cast<const Instruction*>(block + 1);
   }
-  // The entries end where the room does.
+  static std::size_t PointerUnits(const Block& block) {
+    return (block.flags & kOutgrown) != 0 ? kPointerUnits : 0;
+  }
+  // The entries end where the room does, or before the outgrown block's
+  // pointer.
   static Entry* EntriesOf(Block* block) {
-    return reinterpret_cast<Entry*>(reinterpret_cast<std::byte*>(block + 1) + block->room * kUnit) -
+    std::byte* const room = reinterpret_cast<std::byte*>(block + 1);
+    return reinterpret_cast<Entry*>(room + (block->room - PointerUnits(*block)) * kUnit) -
            block->entries;
   }
   static const Entry* EntriesOf(const Block* block) { return EntriesOf(const_cast<Block*>(block)); }
+  static Block* OutgrownOf(const Block* block);
   static std::size_t UnitsUsed(const Block& block) {
-    return (block.size * sizeof(Instruction) + block.entries * sizeof(Entry)) / kUnit;
+    return (block.size * sizeof(Instruction) + block.entries * sizeof(Entry)) / kUnit +
+           PointerUnits(block);
   }
-  // A block with `room` units, the code and entries of `from` copied in.
-  static Block* Allocate(std::size_t room, const Block& from);
+  // A block with `room` units, the code and entries of `from` copied in,
+  // keeping `outgrown` (or null).
+  static Block* Allocate(std::size_t room, const Block& from, Block* outgrown);
   static void Free(Block* block);
   // Makes room for `units` more, moving to a larger block when full.
   void Reserve(std::size_t units);

@@ -170,7 +170,7 @@ TEST(Compiler, BenchmarkKernelsTakeTheirSpecialisedForms) {
   }
 }
 
-constexpr std::size_t kLineCodeHeaderBytes = 24;
+constexpr std::size_t kLineCodeHeaderBytes = 16;
 
 // A line compiles to no more than about twice the bytes its tokens take.
 TEST(Compiler, CompiledLinesStaySmall) {
