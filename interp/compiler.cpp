@@ -61,20 +61,8 @@ class LineCompiler {
   static bool Stopped(const Operand& operand) { return !operand.has_value(); }
   static bool IsText(const Operand& operand) { return operand == ValueType::Text; }
   static bool TakesPlainText(TokenKind, Operand&) { return false; }
-  void Apply(TokenKind op, Operand& left, Operand right) {
-    ValueType type = *left;
-    if (Operation(op, type, *right)) {
-      left = type;
-    } else {
-      left.reset();
-    }
-  }
+  void Apply(TokenKind op, Operand& left, Operand right) { left = Operation(op, *left, *right); }
   static Operand Missing(bool /*wantText*/) { return std::nullopt; }
-  Operand Name() {
-    ValueType type = ValueType::Number;
-    if (!VariableRead(type)) return std::nullopt;
-    return type;
-  }
   Operand Number(const Token& token) {
     out_[Emit(Opcode::Number)].number = token.Number();
     return ValueType::Number;
@@ -91,18 +79,67 @@ class LineCompiler {
   void Close(Operand& inner) {
     if (inner && !Take(TokenKind::RightParen)) inner.reset();
   }
+
+  // A scalar, or an element of a dimensioned numeric array in its present
+  // shape; anything else (a name followed by "(" that is not yet
+  // dimensioned, a string array) is left to the evaluator.
+  Operand Name() {
+    Variable* v = tokens_[pos_].Var();
+    ++pos_;
+    if (v == nullptr) return std::nullopt;
+    if (!Is(TokenKind::LeftParen)) {
+      if (v->extentCount != 0) return std::nullopt;
+      if (v->isString) {
+        EmitWith(Opcode::Text, v);
+        return ValueType::Text;
+      }
+      EmitWith(Opcode::Scalar, v);
+      return ValueType::Number;
+    }
+    if (v->isString || v->extentCount == 0) return std::nullopt;
+    if (v->extentCount == 1) {
+      ++pos_;  // the "("
+      const std::size_t first = out_.size();
+      if (!ExpressionOf(ValueType::Number) || !Take(TokenKind::RightParen)) return std::nullopt;
+      if (out_.size() == first + 1 && out_[first].op == Opcode::Scalar) {
+        // array(scalar): ElementOfScalar, the subscript in the next slot.
+        Variable* const index = out_[first].variable;
+        out_[first].variable = v;
+        out_[first].op = Opcode::ElementOfScalar;
+        EmitWith(Opcode::OperandScalar, index);
+        return ValueType::Number;
+      }
+      EmitWith(Opcode::ElementAt, v);
+      return ValueType::Number;
+    }
+    if (!Subscripts(v)) return std::nullopt;
+    EmitWith(Opcode::Element, v, v->extentCount);
+    return ValueType::Number;
+  }
+
+  // A built-in function, as its row in the table says.
   Operand Function(TokenKind kind, bool /*wantText*/) {
-    ValueType type = ValueType::Number;
-    if (!BuiltIn(kind, type)) return std::nullopt;
-    return type;
+    const FunctionInfo& info = FunctionOf(kind);
+    if (!info.isFunction || info.instruction == Opcode::Handler) return std::nullopt;
+    if (info.instruction == Opcode::Literal) {  // CRLF$
+      EmitLiteral("\r\n");
+      return info.result;
+    }
+    if (info.form == ArgumentForm::List) {
+      if (!ListFunction(info)) return std::nullopt;
+      return info.result;
+    }
+    if (!FactorOf(info.arguments[0])) return std::nullopt;
+    Emit(info.instruction, static_cast<uint8_t>(kind));
+    return info.result;
   }
 
   // The expression at `start`, then Result: the token after it, or -1.
   int64_t LoneExpression(std::size_t start, bool& isText) {
     pos_ = start;
-    ValueType type = ValueType::Number;
-    if (!Binary(kOr, type) || !StacksFit()) return -1;
-    isText = type == ValueType::Text;
+    const Operand read = grammar::Binary(*this, kOr, false);
+    if (!read || !StacksFit()) return -1;
+    isText = read == ValueType::Text;
     Emit(Opcode::Result);
     return static_cast<int64_t>(pos_);
   }
@@ -560,45 +597,37 @@ class LineCompiler {
 
   // ---- expressions: the evaluator's descent, typed ----
 
-  bool ExpressionOf(ValueType want) {
-    ValueType type = want;
-    return Binary(kOr, type) && type == want;
-  }
+  bool ExpressionOf(ValueType want) { return grammar::Binary(*this, kOr, false) == want; }
   bool FactorOf(ValueType want) { return Factor(false) == want; }
 
-  // A factor, then operators of level `lowest` and above, by the grammar.
-  bool Binary(int lowest, ValueType& type) {
-    const Operand read = grammar::Binary(*this, lowest, false);
-    if (!read) return false;
-    type = *read;
-    return true;
-  }
-
-  bool Operation(TokenKind op, ValueType& left, ValueType right) {
+  // `left` op `right`, both read: the type of the result.
+  Operand Operation(TokenKind op, ValueType left, ValueType right) {
     const OperatorInfo& info = OperatorOf(op);
-    if (left == ValueType::Number && right == ValueType::Number) return Arithmetic(op, info);
-    if (left != ValueType::Text || right != ValueType::Text || !info.takesText) return false;
+    if (left == ValueType::Number && right == ValueType::Number) {
+      Arithmetic(op, info);
+      return ValueType::Number;
+    }
+    if (left != ValueType::Text || right != ValueType::Text || !info.takesText) return std::nullopt;
     if (op == TokenKind::Plus) {
       Emit(Opcode::Join);
-      return true;
+      return ValueType::Text;
     }
-    left = ValueType::Number;
     Emit(Opcode::CompareText, info.orders);
-    return true;
+    return ValueType::Number;
   }
 
   // An operation on two numbers; one whose right operand is a number or a
   // scalar standing alone reads it in, and one whose left operand is a
   // scalar standing alone too reads both. (An operand whose code ends in
   // a Scalar is that scalar alone: any longer code ends in an operation.)
-  bool Arithmetic(TokenKind op, const OperatorInfo& info) {
+  void Arithmetic(TokenKind op, const OperatorInfo& info) {
     const uint8_t a = info.orders != kUnordered ? info.orders : static_cast<uint8_t>(op);
     Instruction& right = out_.back();
     const bool number = right.op == Opcode::Number && info.withNumber != Opcode::Binary;
     const bool scalar = right.op == Opcode::Scalar && info.withScalar != Opcode::Binary;
     if (!number && !scalar) {
       Emit(info.onNumbers, a);
-      return true;
+      return;
     }
     --numbers_;
     right.a = a;
@@ -608,7 +637,7 @@ class LineCompiler {
       left.op = both;
       left.a = a;
       right.op = scalar ? Opcode::OperandScalar : Opcode::OperandNumber;
-      return true;
+      return;
     }
     if (scalar && info.commutes && left.op == Opcode::Number) {
       // number op scalar, read as scalar op number: the same value exactly.
@@ -618,14 +647,13 @@ class LineCompiler {
       left.variable = right.variable;
       right.op = Opcode::OperandNumber;
       right.number = number;
-      return true;
+      return;
     }
     right.op = number ? info.withNumber : info.withScalar;
     // MOD by a number that does not round to 0 never reports.
     if (right.op == Opcode::ModuloNumber && !(right.number >= -0.5 && right.number < 0.5)) {
       right.op = Opcode::RemainderNumber;
     }
-    return true;
   }
 
   // "-" or NOT before a number factor.
@@ -639,21 +667,6 @@ class LineCompiler {
     Instruction& literal = out_[Emit(Opcode::Literal)];
     literal.text = text.data();
     literal.b = static_cast<uint32_t>(text.size());
-  }
-
-  // A built-in function, as its row in the table says.
-  bool BuiltIn(TokenKind kind, ValueType& type) {
-    const FunctionInfo& info = FunctionOf(kind);
-    if (!info.isFunction || info.instruction == Opcode::Handler) return false;
-    type = info.result;
-    if (info.instruction == Opcode::Literal) {  // CRLF$
-      EmitLiteral("\r\n");
-      return true;
-    }
-    if (info.form == ArgumentForm::List) return ListFunction(info);
-    if (!FactorOf(info.arguments[0])) return false;
-    Emit(info.instruction, static_cast<uint8_t>(kind));
-    return true;
   }
 
   // "(" full expressions "," ... ")": MID$, LEFT$, RIGHT$. The arguments
@@ -672,44 +685,6 @@ class LineCompiler {
     }
     if (!Take(TokenKind::RightParen)) return false;
     Emit(info.instruction, static_cast<uint8_t>(count));
-    return true;
-  }
-
-  // A scalar, or an element of a dimensioned numeric array in its present
-  // shape; anything else (a name followed by "(" that is not yet
-  // dimensioned, a string array) is left to the evaluator.
-  bool VariableRead(ValueType& type) {
-    Variable* v = tokens_[pos_].Var();
-    ++pos_;
-    if (v == nullptr) return false;
-    type = v->isString ? ValueType::Text : ValueType::Number;
-    if (!Is(TokenKind::LeftParen)) {
-      if (v->extentCount != 0) return false;
-      if (v->isString) {
-        EmitWith(Opcode::Text, v);
-      } else {
-        EmitWith(Opcode::Scalar, v);
-      }
-      return true;
-    }
-    if (v->isString || v->extentCount == 0) return false;
-    if (v->extentCount == 1) {
-      ++pos_;  // the "("
-      const std::size_t first = out_.size();
-      if (!ExpressionOf(ValueType::Number) || !Take(TokenKind::RightParen)) return false;
-      if (out_.size() == first + 1 && out_[first].op == Opcode::Scalar) {
-        // array(scalar): ElementOfScalar, the subscript in the next slot.
-        Variable* const index = out_[first].variable;
-        out_[first].variable = v;
-        out_[first].op = Opcode::ElementOfScalar;
-        EmitWith(Opcode::OperandScalar, index);
-        return true;
-      }
-      EmitWith(Opcode::ElementAt, v);
-      return true;
-    }
-    if (!Subscripts(v)) return false;
-    EmitWith(Opcode::Element, v, v->extentCount);
     return true;
   }
 
