@@ -1,16 +1,16 @@
-// The built-in functions. Three argument forms:
-//   factor: SIN X, SIN(X) - the function takes the next factor only;
-//   list:   MID$(s, n [, m]) - "(" full expressions separated by "," ")";
-//   none:   DATE$, TIME$, CRLF$.
+// The built-in functions. Their arguments are read by the grammar, in the
+// form the function table gives each.
 #include "eval/functions.h"
 #include "eval/number_format.h"
 #include "eval/string_search.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "eval/evaluator.h"
+#include "eval/grammar.h"
 #include "interp/interpreter.h"
 #include "interp/limits.h"
 #include "text/characters.h"
@@ -88,12 +88,62 @@ void TransformText(TokenKind f, std::string& s) {
 
 namespace {
 
+// The arguments of one call: numbers, and texts as views (of a string
+// variable read in place, or of `held`).
+struct Arguments {
+  std::array<double, 3> numbers{};
+  std::array<std::string_view, 3> texts{};
+  std::array<std::string, 3> held;
+  int count = 0;
+
+  int32_t Integer(std::size_t k) const { return RoundToInt(numbers[k]); }
+};
+
+// The evaluator as the grammar's reader of a function's arguments: a
+// missing "(", "," or ")" is reported and passed, as everywhere.
+class ArgumentReader {
+ public:
+  ArgumentReader(Interpreter& interp, StatementCursor& cursor, Arguments& into)
+      : interp_(interp), cursor_(cursor), into_(into) {}
+
+  bool Argument(ValueType type, bool factor, int k) {
+    const auto slot = static_cast<std::size_t>(k);
+    if (type == ValueType::Number) {
+      into_.numbers[slot] =
+          factor ? NumericFactor(interp_, cursor_) : NumericExpression(interp_, cursor_);
+      return true;
+    }
+    std::string_view& text = into_.texts[slot];
+    const bool inPlace = factor ? StringFactorInPlace(interp_, cursor_, text)
+                                : StringExpressionInPlace(interp_, cursor_, text);
+    if (!inPlace) {
+      std::string& held = into_.held[slot];
+      held = factor ? StringFactor(interp_, cursor_) : StringExpression(interp_, cursor_);
+      text = held;
+    }
+    return true;
+  }
+  bool Require(TokenKind kind) {
+    ExpectToken(interp_, cursor_, kind);
+    return true;
+  }
+  bool Accept(TokenKind kind) {
+    if (!cursor_.Is(kind)) return false;
+    cursor_.Advance();
+    return true;
+  }
+
+ private:
+  Interpreter& interp_;
+  StatementCursor& cursor_;
+  Arguments& into_;
+};
+
 // VAL s: s tokenized and evaluated as an expression, of whatever type it
 // yields; tokens after the expression are ignored, no tokens give 0.
-Value Val(Interpreter& interp, StatementCursor& cursor) {
-  const std::string text = StringFactor(interp, cursor);
+Value Val(Interpreter& interp, StatementCursor& cursor, std::string_view text) {
   TokenList tokens;
-  Tokenize(interp, text, tokens);
+  Tokenize(interp, std::string(text), tokens);
   if (tokens.empty()) return Value::Number(0.0);
   const TokenList* const list = cursor.list;
   const std::size_t pos = cursor.pos;
@@ -115,135 +165,28 @@ double Peek(const Interpreter& interp, int32_t address) {
   return static_cast<int8_t>(interp.memory[static_cast<std::size_t>(address)]);
 }
 
-// A string factor: a string variable read in place, any other value kept
-// in `holder`.
-std::string_view StringFactorView(Interpreter& interp, StatementCursor& cursor,
-                                  std::string& holder) {
-  std::string_view text;
-  if (StringFactorInPlace(interp, cursor, text)) return text;
-  holder = StringFactor(interp, cursor);
-  return holder;
-}
-
-Value FactorFunction(Interpreter& interp, StatementCursor& cursor, TokenKind f) {
-  switch (f) {
-    case TokenKind::Str: return Value::Text(FormatNumber(NumericFactor(interp, cursor)));
-    case TokenKind::Val: return Val(interp, cursor);
-    case TokenKind::Chr: return Chr(IntegerFactor(interp, cursor));
-    case TokenKind::Asc: {
-      std::string holder;
-      const std::string_view s = StringFactorView(interp, cursor, holder);
-      return Value::Number(CodeOfText(s));
-    }
-    case TokenKind::Len: {
-      std::string holder;
-      return Value::Number(static_cast<double>(StringFactorView(interp, cursor, holder).size()));
-    }
-    default: return Value::Number(Peek(interp, IntegerFactor(interp, cursor)));  // PEEK
-  }
-}
-
-// ---- list arguments ----
-
-// "(" s "," n: the two arguments every slicing function starts with. A
-// string variable is read in place; `holder` keeps any other value.
-std::string_view TextAndCount(Interpreter& interp, StatementCursor& cursor, int32_t& count,
-                              std::string& holder) {
-  ExpectToken(interp, cursor, TokenKind::LeftParen);
-  std::string_view s;
-  if (!StringExpressionInPlace(interp, cursor, s)) {
-    holder = StringExpression(interp, cursor);
-    s = holder;
-  }
-  ExpectToken(interp, cursor, TokenKind::Comma);
-  count = IntegerExpression(interp, cursor);
-  return s;
-}
-
 // A count that is negative or above the length means the whole length.
 std::size_t ClampCount(int32_t count, std::size_t length) {
   const auto unsignedCount = static_cast<uint32_t>(count);
   return unsignedCount > length ? length : unsignedCount;
 }
 
-// MID$(s, n [, m]): up to m characters from the 1-based position n.
-Value Mid(Interpreter& interp, StatementCursor& cursor) {
-  int32_t start = 0;
-  std::string holder;
-  const std::string_view s = TextAndCount(interp, cursor, start, holder);
-  int32_t count = static_cast<int32_t>(kMaxStringLength);
-  if (cursor.Is(TokenKind::Comma)) {
-    cursor.Advance();
-    count = IntegerExpression(interp, cursor);
-  }
-  ExpectToken(interp, cursor, TokenKind::RightParen);
-  return Value::Text(std::string(MidOf(s, start, count)));
-}
-
-// LEFT$(s, n) and RIGHT$(s, n).
-Value Side(Interpreter& interp, StatementCursor& cursor, bool left) {
-  int32_t count = 0;
-  std::string holder;
-  const std::string_view s = TextAndCount(interp, cursor, count, holder);
-  ExpectToken(interp, cursor, TokenKind::RightParen);
-  return Value::Text(std::string(left ? LeftOf(s, count) : RightOf(s, count)));
-}
-
-// "(" s "," t: the two texts of OCCUR and ATC.
-std::string TwoTexts(Interpreter& interp, StatementCursor& cursor, std::string& t) {
-  ExpectToken(interp, cursor, TokenKind::LeftParen);
-  std::string s = StringExpression(interp, cursor);
-  ExpectToken(interp, cursor, TokenKind::Comma);
-  t = StringExpression(interp, cursor);
-  return s;
-}
-
 // OCCUR(s, t): occurrences of t in s, overlapping ones included.
-Value Occur(Interpreter& interp, StatementCursor& cursor) {
-  std::string t;
-  const std::string s = TwoTexts(interp, cursor, t);
-  ExpectToken(interp, cursor, TokenKind::RightParen);
+double Occurrences(std::string_view s, std::string_view t) {
   int32_t count = 0;
   for (int32_t p = FindFrom(s, t, 1); p != 0; p = FindFrom(s, t, p + 1)) ++count;
-  return Value::Number(count);
-}
-
-// ATC(s, t, n): position of the n-th occurrence of t in s, or 0.
-Value Atc(Interpreter& interp, StatementCursor& cursor) {
-  std::string t;
-  const std::string s = TwoTexts(interp, cursor, t);
-  ExpectToken(interp, cursor, TokenKind::Comma);
-  const int32_t n = IntegerExpression(interp, cursor);
-  ExpectToken(interp, cursor, TokenKind::RightParen);
-  return Value::Number(FindOccurrence(s, t, n));
+  return count;
 }
 
 // MIN(x, y [, z]) and MAX(x, y [, z]): a later argument replaces the
 // result only when strictly smaller (MIN) or greater (MAX).
-Value Extreme(Interpreter& interp, StatementCursor& cursor, bool minimum) {
-  auto consider = [minimum](double& result, double next) {
+double Extreme(const Arguments& args, bool minimum) {
+  double result = args.numbers[0];
+  for (std::size_t k = 1; k < static_cast<std::size_t>(args.count); ++k) {
+    const double next = args.numbers[k];
     if (minimum ? next < result : next > result) result = next;
-  };
-  ExpectToken(interp, cursor, TokenKind::LeftParen);
-  double result = NumericExpression(interp, cursor);
-  ExpectToken(interp, cursor, TokenKind::Comma);
-  consider(result, NumericExpression(interp, cursor));
-  if (cursor.Is(TokenKind::Comma)) {
-    cursor.Advance();
-    consider(result, NumericExpression(interp, cursor));
   }
-  ExpectToken(interp, cursor, TokenKind::RightParen);
-  return Value::Number(result);
-}
-
-// RANDOM(n, m).
-Value Random(Interpreter& interp, StatementCursor& cursor) {
-  ExpectToken(interp, cursor, TokenKind::LeftParen);
-  const int32_t a = IntegerExpression(interp, cursor);
-  ExpectToken(interp, cursor, TokenKind::Comma);
-  const int32_t b = IntegerExpression(interp, cursor);
-  ExpectToken(interp, cursor, TokenKind::RightParen);
-  return Value::Number(RandomBetween(interp.random, a, b));
+  return result;
 }
 
 // ---- no argument ----
@@ -263,35 +206,51 @@ Value DateOrTime(Interpreter& interp, bool date) {
   return Value::Text(text);
 }
 
-Value OtherFunction(Interpreter& interp, StatementCursor& cursor, TokenKind f) {
+Value Text(std::string_view text) { return Value::Text(std::string(text)); }
+
+// The value of function `f` of the arguments read.
+Value Called(Interpreter& interp, StatementCursor& cursor, TokenKind f, const Arguments& args) {
+  const std::string_view s = args.texts[0];
   switch (f) {
-    case TokenKind::Mid: return Mid(interp, cursor);
-    case TokenKind::Left: return Side(interp, cursor, true);
-    case TokenKind::Right: return Side(interp, cursor, false);
-    case TokenKind::Occur: return Occur(interp, cursor);
-    case TokenKind::Atc: return Atc(interp, cursor);
-    case TokenKind::Min: return Extreme(interp, cursor, true);
-    case TokenKind::Max: return Extreme(interp, cursor, false);
-    case TokenKind::Random: return Random(interp, cursor);
+    case TokenKind::Str: return Value::Text(FormatNumber(args.numbers[0]));
+    case TokenKind::Val: return Val(interp, cursor, s);
+    case TokenKind::Chr: return Chr(args.Integer(0));
+    case TokenKind::Asc: return Value::Number(CodeOfText(s));
+    case TokenKind::Len: return Value::Number(static_cast<double>(s.size()));
+    case TokenKind::Peek: return Value::Number(Peek(interp, args.Integer(0)));
+    case TokenKind::Mid:
+      return Text(
+          MidOf(s, args.Integer(1),
+                args.count == 3 ? args.Integer(2) : static_cast<int32_t>(kMaxStringLength)));
+    case TokenKind::Left: return Text(LeftOf(s, args.Integer(1)));
+    case TokenKind::Right: return Text(RightOf(s, args.Integer(1)));
+    case TokenKind::Occur: return Value::Number(Occurrences(s, args.texts[1]));
+    case TokenKind::Atc: return Value::Number(FindOccurrence(s, args.texts[1], args.Integer(2)));
+    case TokenKind::Min: return Value::Number(Extreme(args, true));
+    case TokenKind::Max: return Value::Number(Extreme(args, false));
+    case TokenKind::Random:
+      return Value::Number(RandomBetween(interp.random, args.Integer(0), args.Integer(1)));
     case TokenKind::Date: return DateOrTime(interp, true);
     case TokenKind::Time: return DateOrTime(interp, false);
-    case TokenKind::Crlf: return Value::Text("\r\n");
-    default: return FactorFunction(interp, cursor, f);
+    default: return Value::Text("\r\n");  // CRLF$
   }
 }
 
 }  // namespace
 
 Value EvaluateFunction(Interpreter& interp, StatementCursor& cursor, TokenKind function) {
+  Arguments args;
+  ArgumentReader reader(interp, cursor, args);
+  args.count = grammar::Arguments(reader, FunctionOf(function));
   if (IsNumericFunctionKind(function)) {
-    return Value::Number(NumericFunction(function, NumericFactor(interp, cursor)));
+    return Value::Number(NumericFunction(function, args.numbers[0]));
   }
   if (IsTextFunctionKind(function)) {
-    std::string text = StringFactor(interp, cursor);
+    std::string text(args.texts[0]);
     TransformText(function, text);
     return Value::Text(std::move(text));
   }
-  return OtherFunction(interp, cursor, function);
+  return Called(interp, cursor, function, args);
 }
 
 std::string_view MidOf(std::string_view s, int32_t start, int32_t count) {

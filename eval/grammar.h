@@ -25,6 +25,14 @@
 //   Operand Function(TokenKind, bool wantText)
 //                                    a built-in function, or a token that
 //                                    starts no factor.
+// and for the arguments of a function (Arguments below)
+//   bool Argument(ValueType type, bool factor, int k)
+//                                    argument k read, a factor or a full
+//                                    expression; false stops the reading;
+//   bool Require(TokenKind) / Accept(TokenKind)
+//                                    a token that must come next, passed
+//                                    (false stops the reading), and one
+//                                    that may, passed when it is there.
 #pragma once
 
 #include <utility>
@@ -102,6 +110,29 @@ typename Reader::Operand Factor(Reader& reader, bool wantText) {
     }
     default: return reader.Function(token.kind, wantText);
   }
+}
+
+// The arguments of the function `info` describes, by its form: the next
+// factor, or "(" full expressions separated by "," ")", those past the
+// fewest optional. The count read, or -1 when the reader stopped.
+template <typename Reader>
+int Arguments(Reader& reader, const FunctionInfo& info) {
+  if (info.form == ArgumentForm::None) return 0;
+  if (info.form == ArgumentForm::Factor)
+    return reader.Argument(info.arguments[0], true, 0) ? 1 : -1;
+  if (!reader.Require(TokenKind::LeftParen)) return -1;
+  int count = 0;
+  for (;;) {
+    if (!reader.Argument(info.arguments[static_cast<std::size_t>(count)], false, count)) return -1;
+    ++count;
+    if (count == info.most) break;
+    if (count < info.fewest) {
+      if (!reader.Require(TokenKind::Comma)) return -1;
+    } else if (!reader.Accept(TokenKind::Comma)) {
+      break;
+    }
+  }
+  return reader.Require(TokenKind::RightParen) ? count : -1;
 }
 
 }  // namespace tenrek::grammar

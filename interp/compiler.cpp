@@ -125,14 +125,18 @@ class LineCompiler {
       EmitLiteral("\r\n");
       return info.result;
     }
-    if (info.form == ArgumentForm::List) {
-      if (!ListFunction(info)) return std::nullopt;
-      return info.result;
-    }
-    if (!FactorOf(info.arguments[0])) return std::nullopt;
-    Emit(info.instruction, static_cast<uint8_t>(kind));
+    const int count = grammar::Arguments(*this, info);
+    if (count < 0) return std::nullopt;
+    // A list function's operand is its count of arguments, any other's its kind.
+    Emit(info.instruction,
+         static_cast<uint8_t>(info.form == ArgumentForm::List ? count : static_cast<int>(kind)));
     return info.result;
   }
+  bool Argument(ValueType type, bool factor, int /*k*/) {
+    return factor ? FactorOf(type) : ExpressionOf(type);
+  }
+  bool Require(TokenKind kind) { return Take(kind); }
+  bool Accept(TokenKind kind) { return Take(kind); }
 
   // The expression at `start`, then Result: the token after it, or -1.
   int64_t LoneExpression(std::size_t start, bool& isText) {
@@ -667,25 +671,6 @@ class LineCompiler {
     Instruction& literal = out_[Emit(Opcode::Literal)];
     literal.text = text.data();
     literal.b = static_cast<uint32_t>(text.size());
-  }
-
-  // "(" full expressions "," ... ")": MID$, LEFT$, RIGHT$. The arguments
-  // past the fewest are optional.
-  bool ListFunction(const FunctionInfo& info) {
-    if (!Take(TokenKind::LeftParen)) return false;
-    int count = 0;
-    for (;;) {
-      if (!ExpressionOf(info.arguments[static_cast<std::size_t>(count)])) return false;
-      ++count;
-      if (count == info.most) break;
-      if (!Take(TokenKind::Comma)) {
-        if (count < info.fewest) return false;
-        break;
-      }
-    }
-    if (!Take(TokenKind::RightParen)) return false;
-    Emit(info.instruction, static_cast<uint8_t>(count));
-    return true;
   }
 
   const TokenList& tokens_;

@@ -1,6 +1,5 @@
 #include "interp/disassembler.h"
 
-#include <ranges>
 #include <span>
 #include <string_view>
 
@@ -103,10 +102,10 @@ std::string DisassembleLine(Interpreter& interp, ProgramLine& line) {
   const std::span<const Entry> entries = code.Entries();
   for (std::size_t pc = 0; pc < code.size(); ++pc) {
     // In the order they were made, the latest being first.
-    for (const Entry& entry : std::views::reverse(entries)) {
-      if (entry.pc == pc) {
-        text += "  ; token " + std::to_string(entry.token) +
-                (entry.loopHead ? ": WHILE condition again\n" : ": statement\n");
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+      if (entry->pc == pc) {
+        text += "  ; token " + std::to_string(entry->token) +
+                (entry->loopHead ? ": WHILE condition again\n" : ": statement\n");
       }
     }
     const Instruction& i = code[pc];

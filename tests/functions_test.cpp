@@ -150,6 +150,8 @@ TEST_F(FunctionsTest, ArgumentErrors) {
       {"LEFT$('AB', 1", 40, 5},
       {"RANDOM(1)", 40, 4},
       {"ATC('a', 'a')", 40, 6},
+      {"MAX(1, 2, 3, 4)", 40, 8},
+      {"MID$('AB', 2, 1, 1)", 40, 8},
       {"SIN )", 40, 2},
   };
   for (const Case& c : cases) {
