@@ -46,18 +46,19 @@ LineCode::Block* LineCode::Allocate(std::size_t room, const Block& from, Block* 
   std::copy_n(Code(&from), from.size, Code(block));
   std::copy_n(EntriesOf(&from), from.entries, EntriesOf(block));
   if (outgrown != nullptr) {
+    const auto bits = reinterpret_cast<std::uintptr_t>(outgrown);
     std::byte* const end = reinterpret_cast<std::byte*>(block + 1) + room * kUnit;
-    std::memcpy(end - sizeof outgrown, &outgrown, sizeof outgrown);
+    std::memcpy(end - sizeof bits, &bits, sizeof bits);
   }
   return block;
 }
 
 LineCode::Block* LineCode::OutgrownOf(const Block* block) {
   if ((block->flags & kOutgrown) == 0) return nullptr;
-  Block* outgrown = nullptr;
+  std::uintptr_t bits = 0;
   const std::byte* const end = reinterpret_cast<const std::byte*>(block + 1) + block->room * kUnit;
-  std::memcpy(&outgrown, end - sizeof outgrown, sizeof outgrown);
-  return outgrown;
+  std::memcpy(&bits, end - sizeof bits, sizeof bits);
+  return reinterpret_cast<Block*>(bits);
 }
 
 void LineCode::Free(Block* block) {

@@ -327,7 +327,7 @@ class LineCode {
   static constexpr uint8_t kCheckEvery = 1;
   static constexpr uint8_t kOutgrown = 2;
   static constexpr std::size_t kUnit = 4;
-  static constexpr std::size_t kPointerUnits = sizeof(Block*) / kUnit;
+  static constexpr std::size_t kPointerUnits = sizeof(std::uintptr_t) / kUnit;
 
   static Instruction* Code(Block* block) { return reinterpret_cast<Instruction*>(block + 1); }
   static const Instruction* Code(const Block* block) {
