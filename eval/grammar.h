@@ -32,7 +32,11 @@
 //   bool Require(TokenKind) / Accept(TokenKind)
 //                                    a token that must come next, passed
 //                                    (false stops the reading), and one
-//                                    that may, passed when it is there.
+//                                    that may, passed when it is there;
+// and for the subscripts of an array (Subscripts below)
+//   bool Subscript(int k)            subscript k read; false stops;
+//   bool Malformed()                 the list does not fit the array: the
+//                                    reader's answer to that.
 #pragma once
 
 #include <utility>
@@ -133,6 +137,23 @@ int Arguments(Reader& reader, const FunctionInfo& info) {
     }
   }
   return reader.Require(TokenKind::RightParen) ? count : -1;
+}
+
+// "(" subscript {"," subscript} ")", exactly `dimensions` subscripts,
+// the reader on the "(": true when the list was read whole.
+template <typename Reader>
+bool Subscripts(Reader& reader, int dimensions) {
+  reader.Skip();
+  for (int k = 0; k < dimensions; ++k) {
+    if (k > 0) {
+      if (NextKind(reader) != TokenKind::Comma) return reader.Malformed();
+      reader.Skip();
+    }
+    if (!reader.Subscript(k)) return false;
+  }
+  if (NextKind(reader) != TokenKind::RightParen) return reader.Malformed();
+  reader.Skip();
+  return true;
 }
 
 }  // namespace tenrek::grammar

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "eval/evaluator.h"
+#include "eval/grammar.h"
 #include "eval/number_format.h"
 #include "interp/interpreter.h"
 #include "interp/limits.h"
@@ -112,31 +113,51 @@ bool DimensionAutomatically(Interpreter& interp, StatementCursor& cursor, Variab
   return true;
 }
 
+// The evaluator as the grammar's reader of a dimensioned array's
+// subscripts: each is checked as it is read; a list that does not fit
+// the array gives one "Syntax error" and the scratch cell.
+class SubscriptReader {
+ public:
+  SubscriptReader(Interpreter& interp, StatementCursor& cursor, Variable& variable)
+      : interp_(interp), cursor_(cursor), variable_(variable) {}
+
+  const Token* Current() const { return cursor_.Current(); }
+  void Skip() { cursor_.Advance(); }
+  bool Subscript(int k) {
+    const double value = NumericExpression(interp_, cursor_);
+    int32_t index = 0;
+    const int32_t extent = variable_.extents[static_cast<std::size_t>(k)];
+    if (!SubscriptInRange(value, extent, index)) {
+      interp_.Report(Error::BadSubscript, ElementName(variable_, k, value));
+      inRange_ = false;
+    } else {
+      offset_ = offset_ * extent + index;
+    }
+    return true;
+  }
+  bool Malformed() {
+    cell_ = MalformedSubscripts(interp_, cursor_, variable_);
+    return false;
+  }
+
+  CellRef Read() {
+    if (!grammar::Subscripts(*this, variable_.extentCount)) return cell_;
+    if (!inRange_) return {&variable_, CellRef::kScratch};
+    return {&variable_, static_cast<int32_t>(offset_)};
+  }
+
+ private:
+  Interpreter& interp_;
+  StatementCursor& cursor_;
+  Variable& variable_;
+  int64_t offset_ = 0;
+  bool inRange_ = true;
+  CellRef cell_;
+};
+
 // "(" index {"," index} ")" for a dimensioned array, cursor on the "(".
 CellRef ReadSubscripts(Interpreter& interp, StatementCursor& cursor, Variable& variable) {
-  cursor.Advance();
-  int64_t offset = 0;
-  bool inRange = true;
-  const int dimensions = variable.extentCount;
-  for (int k = 0; k < dimensions; ++k) {
-    if (k > 0) {
-      if (!cursor.Is(TokenKind::Comma)) return MalformedSubscripts(interp, cursor, variable);
-      cursor.Advance();
-    }
-    const double value = NumericExpression(interp, cursor);
-    int32_t index = 0;
-    const int32_t extent = variable.extents[k];
-    if (!SubscriptInRange(value, extent, index)) {
-      interp.Report(Error::BadSubscript, ElementName(variable, k, value));
-      inRange = false;
-    } else {
-      offset = offset * extent + index;
-    }
-  }
-  if (!cursor.Is(TokenKind::RightParen)) return MalformedSubscripts(interp, cursor, variable);
-  cursor.Advance();
-  if (!inRange) return {&variable, CellRef::kScratch};
-  return {&variable, static_cast<int32_t>(offset)};
+  return SubscriptReader(interp, cursor, variable).Read();
 }
 
 // One DIM bound: a full expression, the extent being the bound plus one.

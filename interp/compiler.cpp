@@ -12,6 +12,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "eval/builtins.h"
@@ -98,9 +99,10 @@ class LineCompiler {
     }
     if (v->isString || v->extentCount == 0) return std::nullopt;
     if (v->extentCount == 1) {
-      ++pos_;  // the "("
       const std::size_t first = out_.size();
-      if (!ExpressionOf(ValueType::Number) || !Take(TokenKind::RightParen)) return std::nullopt;
+      if (!Subscripts(v)) return std::nullopt;
+      // The element read checks its subscript itself.
+      out_.Truncate(out_.size() - 1);
       if (out_.size() == first + 1 && out_[first].op == Opcode::Scalar) {
         // array(scalar): ElementOfScalar, the subscript in the next slot.
         Variable* const index = out_[first].variable;
@@ -137,6 +139,13 @@ class LineCompiler {
   }
   bool Require(TokenKind kind) { return Take(kind); }
   bool Accept(TokenKind kind) { return Take(kind); }
+  // Subscript k of the array being read, checked.
+  bool Subscript(int k) {
+    if (!ExpressionOf(ValueType::Number)) return false;
+    EmitWith(Opcode::Subscript, subscripted_, static_cast<uint8_t>(k));
+    return true;
+  }
+  static bool Malformed() { return false; }
 
   // The expression at `start`, then Result: the token after it, or -1.
   int64_t LoneExpression(std::size_t start, bool& isText) {
@@ -483,14 +492,10 @@ class LineCompiler {
   // "(" subscripts ")" of a dimensioned numeric array, each checked as
   // soon as it is read.
   bool Subscripts(Variable* v) {
-    const int dimensions = v->extentCount;
-    for (int k = 0; k < dimensions; ++k) {
-      if (k > 0 && !Is(TokenKind::Comma)) return false;
-      ++pos_;  // the "(" or ","
-      if (!ExpressionOf(ValueType::Number)) return false;
-      EmitWith(Opcode::Subscript, v, static_cast<uint8_t>(k));
-    }
-    return Take(TokenKind::RightParen);
+    Variable* const outer = std::exchange(subscripted_, v);
+    const bool read = grammar::Subscripts(*this, v->extentCount);
+    subscripted_ = outer;
+    return read;
   }
 
   // IF condition THEN (statement | line) [ELSE (statement | line)]
@@ -683,7 +688,9 @@ class LineCompiler {
   int deepestNumbers_ = 0;
   int deepestTexts_ = 0;
   bool checked_ = false;
-  bool noCompiledForm_ = false;  // the statement just read has a keyword with no compiled form
+  bool noCompiledForm_ = false;
+  Variable* subscripted_ = nullptr;  // the array whose subscripts are being read  // the statement
+                                     // just read has a keyword with no compiled form
 };
 
 }  // namespace

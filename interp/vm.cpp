@@ -427,7 +427,8 @@ class Machine {
     int32_t index = 0;
     if (SubscriptInRange(subscript, array.extents[0], index)) [[likely]] {
       const auto cell = static_cast<std::size_t>(index);
-      if (cell < array.numbers.size()) array.numbers[cell] = value;
+      if (cell < array.numbers.size()) [[likely]]
+        array.numbers[cell] = value;
     } else {
       CheckedIndex(interp_, array, 0, subscript);
     }
@@ -582,7 +583,8 @@ op_ElementOfScalar : {
   double element = 0.0;
   if (SubscriptInRange(subscript, array.extents[0], index)) [[likely]] {
     const auto cell = static_cast<std::size_t>(index);
-    if (cell < array.numbers.size()) element = array.numbers[cell];
+    if (cell < array.numbers.size()) [[likely]]
+      element = array.numbers[cell];
   } else {
     CheckedIndex(interp_, array, 0, subscript);
   }
