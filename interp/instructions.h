@@ -245,7 +245,8 @@ struct Entry {
 };
 static_assert(sizeof(Entry) == 4);
 
-// A line compiled: valid while the interpreter's code stamp is `Stamp()`.
+// A line compiled: valid while the interpreter's code stamp is the one it
+// was made for (IsCurrent).
 // Instruction 0 is the line's first statement; more statements are
 // compiled on as the run first reaches them (the entries say where).
 //
