@@ -363,6 +363,7 @@ class LineCompiler {
       case TokenKind::If: return If(at + 1);
       case TokenKind::Goto: return LineJump(at + 1, Opcode::Goto, 0);
       case TokenKind::Gosub: return Gosub(at + 1);
+      case TokenKind::On: return On(at + 1);
       case TokenKind::Return: {
         out_[Emit(Opcode::Return)].at = Token16(at);
         EmitTargetSlots();
@@ -561,6 +562,35 @@ class LineCompiler {
   std::optional<Following> Gosub(std::size_t at) {
     if (!LineJump(at, Opcode::Gosub, Token16(at))) return std::nullopt;
     return Following(StatementEndFrom(at));
+  }
+
+  // ON selector GOTO|GOSUB line {"," line}, every line written as a
+  // number: each entry a Goto that keeps its line.
+  std::optional<Following> On(std::size_t at) {
+    pos_ = at;
+    if (!ExpressionOf(ValueType::Number)) return std::nullopt;
+    const bool gosub = Is(TokenKind::Gosub);
+    if (!gosub && !Is(TokenKind::Goto)) return std::nullopt;
+    const std::size_t keyword = pos_++;
+    const std::size_t firstEntry = pos_;
+    for (;;) {
+      if (!Is(TokenKind::Number)) return std::nullopt;
+      ++pos_;
+      if (AtStatementEnd(pos_)) break;
+      if (!Take(TokenKind::Comma)) return std::nullopt;
+    }
+    const std::size_t end = pos_;
+    const std::size_t on = Emit(Opcode::On, gosub ? 1 : 0);
+    out_[on].at = Token16(keyword);
+    uint32_t entries = 0;
+    for (std::size_t entry = firstEntry; entry < end; entry += 2, ++entries) {
+      Instruction& jump = out_[Emit(Opcode::Goto)];
+      jump.b = static_cast<uint32_t>(RoundToInt(tokens_[entry].Number()));
+      jump.target = nullptr;
+      Emit(Opcode::Target);
+    }
+    out_[on].b = entries;
+    return Following(end);
   }
 
   // NEXT name

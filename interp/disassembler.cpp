@@ -76,6 +76,9 @@ std::string Operands(const ProgramLine& line, const Instruction& i, std::size_t 
     case Opcode::StoreElement: add(std::to_string(i.a) + " subscripts"); break;
     case Opcode::Mid: add(std::to_string(i.a) + " arguments"); break;
     case Opcode::For: add(i.a != 0 ? "with STEP" : "step 1"); break;
+    case Opcode::On:
+      add((i.a != 0 ? "GOSUB, " : "GOTO, ") + std::to_string(i.b) + " entries");
+      break;
     case Opcode::Jump:
     case Opcode::JumpUnless:
     case Opcode::JumpUnlessNumber:

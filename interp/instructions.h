@@ -148,6 +148,9 @@ enum class Payload : uint8_t { None, Number, Variable, Text, Line };
               "go on at line b (where, and in the Target slot after it which line, kept once " \
               "found)") \
   INSTRUCTION(GotoComputed, None, -1, 0, false, "pop a line number, go on at that line") \
+  INSTRUCTION(On, None, -1, 0, true, \
+              "pop the selector, rounded: go on at its entry among the b Goto entries after " \
+              "this one, or past them all; a 1 first pushes a GOSUB frame resuming at token at") \
   INSTRUCTION(Gosub, Line, 0, 0, true, \
               "push a GOSUB frame resuming at token at, go on at line b (kept as GOTO keeps it)") \
   INSTRUCTION(GosubComputed, None, -1, 0, true, "the same, the line number popped") \

@@ -836,6 +836,15 @@ op_Goto:
   GO_ON(JumpToNumber(*i, static_cast<int32_t>(i->b)));
 op_GotoComputed:
   GO_ON(JumpToNumber(*i, RoundToInt(pop())));
+op_On : {
+  const int32_t selector = RoundToInt(pop());
+  if (i->a != 0) PushFrameHere(FrameKind::Gosub, i->at);
+  const uint32_t entries = i->b;
+  // Each entry is a Goto and its Target slot.
+  const bool chosen = selector >= 1 && static_cast<uint32_t>(selector) <= entries;
+  ip += 2 * (chosen ? static_cast<uint32_t>(selector) - 1 : entries);
+  NEXT_INSTRUCTION();
+}
 op_Gosub:
   GO_ON(Gosub(*i, static_cast<int32_t>(i->b)));
 op_GosubComputed:

@@ -142,6 +142,21 @@ TEST(Compiler, TheListingNamesEachInstructionAndWhyAHandlerRuns) {
       << line40;
 }
 
+// ON ... GOTO and ON ... GOSUB with their lines written as numbers: each
+// entry a Goto that keeps its line; any other list is left to the handler.
+TEST(Compiler, OnCompilesToOneGotoPerEntry) {
+  testing::BasicTest basic;
+  basic.Enter({"10 ON K GOSUB 20, 30: PRINT", "20 ON K-1 GOTO 10", "30 ON K GOTO 20, X"});
+  const std::string listing = DisassembleProgram(basic.interp);
+  for (const char* expected : {"On              GOSUB, 2 entries", "Goto            line 30",
+                               "On              GOTO, 1 entries", "Goto            line 10"}) {
+    EXPECT_NE(listing.find(expected), std::string::npos) << expected << "\n" << listing;
+  }
+  const std::string line30 = listing.substr(listing.find("line 30"));
+  EXPECT_NE(line30.find("Handler         its text does not compile exactly"), std::string::npos)
+      << line30;
+}
+
 // The benchmark kernels take the specialised forms they were made for: a
 // test that fails when the compiler stops choosing them (the agreement
 // tests only show that they give the same results).

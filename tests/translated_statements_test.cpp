@@ -121,6 +121,16 @@ TEST(TranslatedStatements, BranchesAndJumpsAgreeWithTheirHandlers) {
        "200 GOSUB 100: RETURN 7"},
       {"10 RETURN", "20 GOSUB 30 X", "30 PRINT 30"},  // RETURN without GOSUB
       {"10 FOR I=1 TO 2: GOSUB 30: NEXT I: END", "30 FOR J=1 TO 3: RETURN"},
+      // ON: each entry, selectors out of range (a GOSUB frame is left), rounding
+      {"10 FOR K=-1 TO 4: ON K GOTO 20, 30, 40: PRINT \"none\";K: NEXT K: END",
+       "20 PRINT 20: NEXT K: END", "30 PRINT 30: NEXT K: END", "40 PRINT 40: NEXT K: END"},
+      {"10 FOR K=-1 TO 3: ON K/2+0.5 GOSUB 100, 200: PRINT K: NEXT K", "20 END",
+       "100 PRINT 100: RETURN", "200 PRINT 200: RETURN"},
+      // an undefined line, a selector that reports or is no number, odd lists
+      {"10 ON 2 GOTO 20, 99", "20 PRINT 20"},
+      {"10 ON A(0)+1.6 GOSUB 20, 30: PRINT 10: END", "20 PRINT 20: RETURN", "30 PRINT 30: RETURN"},
+      {"10 ON 0/0 GOTO 20: ON 1E10 GOSUB 20: ON 1 GOTO 20 X", "20 PRINT 20"},
+      {"10 ON C$ GOTO 20: ON 1 GOTO 20,: ON 1 GOTO 20, X: ON 1 PRINT", "20 PRINT 20"},
   };
   for (const Program& program : programs) ExpectBothWaysAgree(program);
 }
