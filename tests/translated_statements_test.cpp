@@ -298,5 +298,22 @@ TEST(TranslatedLoops, BenchmarkLoopsKeepTheirTargets) {
   EXPECT_GT(CountFallbacks("gosub", 1, true).targetsFound, 0u);
 }
 
+// ON keeps the line of each entry too, and runs no handler once compiled.
+TEST(TranslatedLoops, OnKeepsTheLinesOfItsEntries) {
+  const auto run = [](int passes) {
+    testing::BasicTest basic;
+    basic.Enter({"10 FOR K=1 TO " + std::to_string(passes) + ": FOR J=1 TO 3",
+                 "20 ON J GOSUB 100, 200, 300: ON J GOTO 30, 30", "30 NEXT J: NEXT K: END",
+                 "100 S=S+1: RETURN", "200 S=S+2: RETURN", "300 S=S+3: RETURN"});
+    basic.Command("RUN");
+    EXPECT_EQ(basic.interp.errorNumber, 0) << basic.interp.errorText;
+    return Fallbacks{basic.interp.statementsByHandler, basic.interp.targetsFound};
+  };
+  const Fallbacks twice = run(2);
+  const Fallbacks thrice = run(3);
+  EXPECT_EQ(thrice.handlers, twice.handlers);
+  EXPECT_EQ(thrice.targetsFound, twice.targetsFound);
+}
+
 }  // namespace
 }  // namespace tenrek
