@@ -536,6 +536,16 @@ class LineCompiler {
     return trial.ExpressionOf(ValueType::Number) && trial.StacksFit();
   }
 
+  // A Goto or Gosub to the line `number` names, rounded, and the Target
+  // slot that keeps the line once found.
+  void EmitKeptJump(Opcode op, double number, uint16_t resume) {
+    Instruction& jump = out_[Emit(op)];
+    jump.b = static_cast<uint32_t>(RoundToInt(number));
+    jump.target = nullptr;
+    jump.at = resume;
+    Emit(Opcode::Target);
+  }
+
   // A jump to the line number written at `at`: `fixed` with a number
   // written alone (the line found is kept), its computed form otherwise.
   std::optional<Following> LineJump(std::size_t at, Opcode fixed, uint16_t resume) {
@@ -543,13 +553,9 @@ class LineCompiler {
     const std::size_t first = out_.size();
     if (!ExpressionOf(ValueType::Number)) return std::nullopt;
     if (out_.size() == first + 1 && out_[first].op == Opcode::Number) {
-      const int32_t number = RoundToInt(out_[first].number);
-      out_[first] = Instruction();
-      out_[first].op = fixed;
-      out_[first].b = static_cast<uint32_t>(number);
-      out_[first].target = nullptr;
-      out_[first].at = resume;
-      Emit(Opcode::Target);
+      const double number = out_[first].number;
+      out_.Truncate(first);
+      EmitKeptJump(fixed, number, resume);
       return Following();
     }
     const Opcode computed = fixed == Opcode::Goto ? Opcode::GotoComputed : Opcode::GosubComputed;
@@ -584,10 +590,7 @@ class LineCompiler {
     out_[on].at = Token16(keyword);
     uint32_t entries = 0;
     for (std::size_t entry = firstEntry; entry < end; entry += 2, ++entries) {
-      Instruction& jump = out_[Emit(Opcode::Goto)];
-      jump.b = static_cast<uint32_t>(RoundToInt(tokens_[entry].Number()));
-      jump.target = nullptr;
-      Emit(Opcode::Target);
+      EmitKeptJump(Opcode::Goto, tokens_[entry].Number(), 0);
     }
     out_[on].b = entries;
     return Following(end);
