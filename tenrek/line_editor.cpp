@@ -15,6 +15,7 @@ namespace {
 
 LineEditor* activeEditor = nullptr;
 
+#ifdef TENREK_HAVE_LIBEDIT
 constexpr int kHistoryLines = 1000;
 
 std::string HistoryPathInHome() {
@@ -22,6 +23,7 @@ std::string HistoryPathInHome() {
   if (home == nullptr || *home == '\0') return {};
   return std::string(home) + "/.tenrek_history";
 }
+#endif
 
 }  // namespace
 
