@@ -508,8 +508,31 @@ class LineCompiler {
     if (KindAt(elseAt, TokenKind::Number) && !LineNumberCompiles(elseAt)) return std::nullopt;
     const std::size_t unless = JumpUnlessCondition();
     pending_.push_back({unless, elseAt, KindAt(elseAt, TokenKind::Number)});
-    if (KindAt(thenAt, TokenKind::Number)) return LineJump(thenAt, Opcode::Goto, 0);
+    if (KindAt(thenAt, TokenKind::Number)) return ThenLine(unless, thenAt);
     return Following(thenAt);
+  }
+
+  // THEN line. A relation with a number fused with the IF's jump goes to
+  // a line written as a number itself: one instruction for the loop test
+  // of a GOTO loop (IF K<1000 THEN 60).
+  std::optional<Following> ThenLine(std::size_t unless, std::size_t at) {
+    std::optional<double> written;
+    if (!LineNumberAt(at, written)) return std::nullopt;
+    const std::optional<Opcode> fused = GotoIfOf(out_[unless].op);
+    if (written && fused) {
+      out_[unless].op = *fused;
+      EmitKeptLine(*written);
+    } else {
+      EmitLineJump(written, Opcode::Goto, 0);
+    }
+    return Following();
+  }
+  static std::optional<Opcode> GotoIfOf(Opcode jumpUnless) {
+    switch (jumpUnless) {
+      case Opcode::JumpUnlessNumber: return Opcode::GotoIfNumber;
+      case Opcode::JumpUnlessScalarAndNumber: return Opcode::GotoIfScalarAndNumber;
+      default: return std::nullopt;
+    }
   }
 
   // The jump past an IF's true way: fused with the condition's last
@@ -545,21 +568,37 @@ class LineCompiler {
     jump.at = resume;
     Emit(Opcode::Target);
   }
+  // The two slots after a GotoIf, which keep its line as a Goto and its
+  // Target slot do.
+  void EmitKeptLine(double number) { EmitKeptJump(Opcode::Target, number, 0); }
 
-  // A jump to the line number written at `at`: `fixed` with a number
-  // written alone (the line found is kept), its computed form otherwise.
-  std::optional<Following> LineJump(std::size_t at, Opcode fixed, uint16_t resume) {
+  // The line number expression at `at`: a number written alone gives its
+  // value in `written`, and no instruction; any other is compiled. False
+  // when it does not compile.
+  bool LineNumberAt(std::size_t at, std::optional<double>& written) {
     pos_ = at;
     const std::size_t first = out_.size();
-    if (!ExpressionOf(ValueType::Number)) return std::nullopt;
+    if (!ExpressionOf(ValueType::Number)) return false;
     if (out_.size() == first + 1 && out_[first].op == Opcode::Number) {
-      const double number = out_[first].number;
+      written = out_[first].number;
       out_.Truncate(first);
-      EmitKeptJump(fixed, number, resume);
-      return Following();
+    }
+    return true;
+  }
+  // A jump to the line just read: `fixed` to a number written alone (the
+  // line found is kept), its computed form otherwise.
+  void EmitLineJump(std::optional<double> written, Opcode fixed, uint16_t resume) {
+    if (written) {
+      EmitKeptJump(fixed, *written, resume);
+      return;
     }
     const Opcode computed = fixed == Opcode::Goto ? Opcode::GotoComputed : Opcode::GosubComputed;
     out_[Emit(computed)].at = resume;
+  }
+  std::optional<Following> LineJump(std::size_t at, Opcode fixed, uint16_t resume) {
+    std::optional<double> written;
+    if (!LineNumberAt(at, written)) return std::nullopt;
+    EmitLineJump(written, fixed, resume);
     return Following();
   }
 

@@ -39,7 +39,9 @@ bool NamesRelation(Opcode op) {
     case Opcode::CompareScalarAndNumber:
     case Opcode::JumpUnlessNumber:
     case Opcode::JumpUnlessScalar:
-    case Opcode::JumpUnlessScalarAndNumber: return true;
+    case Opcode::JumpUnlessScalarAndNumber:
+    case Opcode::GotoIfNumber:
+    case Opcode::GotoIfScalarAndNumber: return true;
     default: return false;
   }
 }
@@ -87,6 +89,14 @@ std::string Operands(const ProgramLine& line, const Instruction& i, std::size_t 
     case Opcode::WhileAgain:
       add("to " + std::to_string(static_cast<int64_t>(pc) + static_cast<int32_t>(i.b)));
       break;
+    case Opcode::GotoIfNumber:
+    case Opcode::GotoIfScalarAndNumber: {
+      // The line is named in the slot that keeps it, after the operand.
+      const Instruction& keep = (&i)[i.op == Opcode::GotoIfNumber ? 1 : 2];
+      add("line " + std::to_string(static_cast<int32_t>(keep.b)) + ", else to " +
+          std::to_string(static_cast<int64_t>(pc) + static_cast<int32_t>(i.b)));
+      break;
+    }
     case Opcode::Goto:
     case Opcode::Gosub: add("line " + std::to_string(static_cast<int32_t>(i.b))); break;
     case Opcode::Handler: add(ReasonText(line, i)); break;

@@ -144,6 +144,12 @@ enum class Payload : uint8_t { None, Number, Variable, Text, Line };
   INSTRUCTION(JumpUnlessScalarAndNumber, Variable, 0, 0, false, \
               "go on at instruction b unless relation a holds between the scalar and the next " \
               "slot's number") \
+  INSTRUCTION(GotoIfNumber, Number, -1, 0, false, \
+              "pop; when relation a holds between it and the number go on at the line the next " \
+              "slot names (kept as GOTO keeps it), else at instruction b") \
+  INSTRUCTION(GotoIfScalarAndNumber, Variable, 0, 0, false, \
+              "when relation a holds between the scalar and the next slot's number go on at the " \
+              "line the slot after names (kept as GOTO keeps it), else at instruction b") \
   INSTRUCTION(Goto, Line, 0, 0, false, \
               "go on at line b (where, and in the Target slot after it which line, kept once " \
               "found)") \
@@ -180,9 +186,10 @@ enum class Payload : uint8_t { None, Number, Variable, Text, Line };
   INSTRUCTION(OperandScalar, Variable, 0, 0, false, \
               "never run: a numeric scalar for the instruction before") \
   INSTRUCTION(Target, Line, 0, 0, false, \
-              "never run: after GOTO and GOSUB one slot keeps the line gone to; after NEXT, " \
-              "RETURN and WEND two keep where they went last (the instruction, b 1 when in the " \
-              "line after) and from where (line and token b)")
+              "never run: after GOTO and GOSUB one slot keeps the line gone to; after a GotoIf " \
+              "two keep it as GOTO does (line b, where, then which line); after NEXT, RETURN and " \
+              "WEND two keep where they went last (the instruction, b 1 when in the line after) " \
+              "and from where (line and token b)")
 
 enum class Opcode : uint8_t {
 #define TENREK_OPCODE_ENUMERATOR(name, payload, numbers, texts, checked, doc) name,

@@ -217,12 +217,13 @@ class Machine {
     return ContinueAtCursor();
   }
 
-  // GOTO and GOSUB: line `number`, kept in the instruction once found.
-  [[gnu::always_inline]] Instruction* JumpToNumber(Instruction& jump, int32_t number) {
-    // Only a line written as a number is kept: a computed one may change.
-    const bool kept = jump.op == Opcode::Goto || jump.op == Opcode::Gosub;
-    if (kept && jump.target != nullptr && interp_.Attention() == attention_) [[likely]] {
-      return Enter(jump.target, (&jump)[1].line);
+  // GOTO and GOSUB: line `number`. For a line written as a number, `keep`
+  // keeps where its code starts once found, and the slot after it which
+  // line; a computed line may change, so it has none (null).
+  [[gnu::always_inline]] Instruction* JumpToNumber(Instruction* keep, int32_t number) {
+    if (keep != nullptr && keep->target != nullptr && interp_.Attention() == attention_)
+        [[likely]] {
+      return Enter(keep->target, keep[1].line);
     }
     ProgramLine* const line = interp_.FindLine(number);
     if (line == nullptr || interp_.Attention() != attention_) {
@@ -233,16 +234,16 @@ class Machine {
       return GoOnGenerally(true);
     }
     Instruction* const start = CodeOf(interp_, *line).data();
-    if (kept) {
-      jump.target = start;
-      (&jump)[1].line = line;
+    if (keep != nullptr) {
+      keep->target = start;
+      keep[1].line = line;
       ++interp_.targetsFound;
     }
     return Enter(start, line);
   }
-  Instruction* Gosub(Instruction& jump, int32_t number) {
-    PushFrameHere(FrameKind::Gosub, jump.at);
-    return JumpToNumber(jump, number);
+  Instruction* Gosub(std::size_t resume, Instruction* keep, int32_t number) {
+    PushFrameHere(FrameKind::Gosub, resume);
+    return JumpToNumber(keep, number);
   }
   // Pushes a frame that resumes at token `resume` of this line, counted
   // against the budget; its FOR fields are the caller's to fill.
@@ -832,10 +833,20 @@ op_JumpUnlessScalar:
 op_JumpUnlessScalarAndNumber:
   ip = Holds(i->a, OrderOf(i->variable->number, ip->number)) ? ip + 1 : JumpTarget(i);
   NEXT_INSTRUCTION();
+op_GotoIfNumber:
+  if (Holds(i->a, OrderOf(pop(), i->number))) GO_ON(JumpToNumber(ip, static_cast<int32_t>(ip->b)));
+  ip = JumpTarget(i);
+  NEXT_INSTRUCTION();
+op_GotoIfScalarAndNumber:
+  if (Holds(i->a, OrderOf(i->variable->number, ip->number))) {
+    GO_ON(JumpToNumber(ip + 1, static_cast<int32_t>(ip[1].b)));
+  }
+  ip = JumpTarget(i);
+  NEXT_INSTRUCTION();
 op_Goto:
-  GO_ON(JumpToNumber(*i, static_cast<int32_t>(i->b)));
+  GO_ON(JumpToNumber(i, static_cast<int32_t>(i->b)));
 op_GotoComputed:
-  GO_ON(JumpToNumber(*i, RoundToInt(pop())));
+  GO_ON(JumpToNumber(nullptr, RoundToInt(pop())));
 op_On : {
   const int32_t selector = RoundToInt(pop());
   if (i->a != 0) PushFrameHere(FrameKind::Gosub, i->at);
@@ -846,9 +857,9 @@ op_On : {
   NEXT_INSTRUCTION();
 }
 op_Gosub:
-  GO_ON(Gosub(*i, static_cast<int32_t>(i->b)));
+  GO_ON(Gosub(i->at, i, static_cast<int32_t>(i->b)));
 op_GosubComputed:
-  GO_ON(Gosub(*i, RoundToInt(pop())));
+  GO_ON(Gosub(i->at, nullptr, RoundToInt(pop())));
 op_Return:
   GO_ON(Return(*i));
 op_For : {

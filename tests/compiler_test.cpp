@@ -30,6 +30,8 @@ bool EndsStatement(Opcode op) {
     case Opcode::AddToScalar:
     case Opcode::StoreText:
     case Opcode::Jump:
+    case Opcode::GotoIfNumber:
+    case Opcode::GotoIfScalarAndNumber:
     case Opcode::Goto:
     case Opcode::GotoComputed:
     case Opcode::Gosub:
@@ -176,6 +178,8 @@ TEST(Compiler, BenchmarkKernelsTakeTheirSpecialisedForms) {
       {"125 IF I+P>Z THEN 140", "JumpUnlessScalar Z >"},
       {"125 IF I+P>Z THEN 140", "AddScalars      I"},
       {"130 A=K/2*3", "DivideScalarAndNumber K"},
+      {"140 IF K<1000 THEN 60", "GotoIfScalarAndNumber K < line 60, else to 4"},
+      {"110 IF F(I)=0 THEN 150", "GotoIfNumber    0 = line 150, else to 5"},
   };
   for (const Case& c : cases) {
     testing::BasicTest basic;

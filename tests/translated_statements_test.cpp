@@ -117,6 +117,10 @@ TEST(TranslatedStatements, BranchesAndJumpsAgreeWithTheirHandlers) {
       {"10 IF 1 THEN IF 0 THEN PRINT 1 ELSE PRINT 2 ELSE PRINT 3", "20 IF 0 THEN 99 ELSE"},
       {"10 IF 1 PRINT 1", "20 IF 1 THEN 99", "30 PRINT 30"},  // no THEN; undefined line
       {"10 IF C$ THEN 20", "20 IF A(0)=0 THEN 30", "30 GOTO 10+30", "40 GOTO 50 60", "50 END"},
+      // a condition that reports, then each way on
+      {"10 DIM A(2)", "20 IF A(5)=1 THEN 40 ELSE PRINT 20: PRINT 21", "30 PRINT 30", "40 PRINT 40"},
+      {"10 DIM A(2)", "20 IF A(5)=0 THEN 40 ELSE PRINT 20", "30 PRINT 30", "40 PRINT 40"},
+      {"10 DIM A(2)", "20 IF A(5) THEN PRINT 1 ELSE PRINT 2: PRINT 3", "30 PRINT 30"},
       {"10 GOSUB 100: PRINT 1: GOSUB 200", "20 END", "100 PRINT 100: RETURN",
        "200 GOSUB 100: RETURN 7"},
       {"10 RETURN", "20 GOSUB 30 X", "30 PRINT 30"},  // RETURN without GOSUB
@@ -175,6 +179,14 @@ TEST(TranslatedStatements, EachWayOnIsTakenAsItComes) {
       {"10 N=0/0: B=2: FOR I=1 TO 3", "20 IF I<B THEN A=A+1", "30 IF I>=N THEN A=A+10",
        "40 IF N<>I THEN A=A+100 ELSE A=A+200", "50 IF I=2 THEN 70", "60 IF I<=1 THEN A=A+1000",
        "70 IF I>B THEN A=A+5000", "80 IF I<>B THEN C=C+I*I-B*B+I+B", "90 NEXT I: PRINT A;C"},
+      // A relation with a number that goes to its THEN line itself: each
+      // relation, a NaN, ELSE lines and statements, a line number to round
+      // and one that is not there.
+      {"10 N=0/0: DIM F(3): F(2)=1: FOR I=0 TO 3", "20 IF F(I)=0 THEN 40 ELSE 50",
+       "30 PRINT \"never\"", "40 A=A+1: IF I*2<>N THEN 60", "50 B=B+1",
+       "60 IF I>=2 THEN 70.4 ELSE IF I<1 THEN 80 ELSE D=D+1", "70 C=C+1: IF N<=1 THEN 80",
+       "80 IF N>1 THEN 99", "90 IF F(I)<>1 THEN 95", "92 PRINT \"two\"",
+       "95 NEXT I: PRINT A;B;C;D: IF I>3 THEN 99 ELSE 10"},
   };
   for (const Program& program : programs) ExpectBothWaysAgree(program);
 }
