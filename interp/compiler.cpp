@@ -171,6 +171,13 @@ class LineCompiler {
       out_.Truncate(mark);
       return -1;
     }
+    if (pos_ >= tokens_.size()) {
+      // The body starts on the next line: no jump to this line's end first.
+      Emit(Opcode::WhileAgainLast);
+      Emit(Opcode::EndLine);
+      AddEntry(start, true, mark);
+      return static_cast<int64_t>(mark);
+    }
     const std::size_t again = Emit(Opcode::WhileAgain);
     out_[again].at = Token16(pos_);
     AddEntry(start, true, mark);

@@ -172,6 +172,9 @@ enum class Payload : uint8_t { None, Number, Variable, Text, Line };
               "pop the condition: 0 drops the frame and passes over the body") \
   INSTRUCTION(WhileAgain, None, -1, 0, false, \
               "pop the condition: go on at b, or drop the frame and go back after the WEND") \
+  INSTRUCTION(WhileAgainLast, None, -1, 0, false, \
+              "pop the condition: go on through the EndLine in the next slot, or drop the frame " \
+              "and go back after the WEND (a body that starts on the next line)") \
   INSTRUCTION( \
       Wend, Line, 0, 0, false, \
       "ask the innermost WHILE's condition again, or the handler of the statement at token at") \

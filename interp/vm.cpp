@@ -881,6 +881,9 @@ op_WhileAgain:
     NEXT_INSTRUCTION();
   }
   GO_ON(AfterWend());
+op_WhileAgainLast:
+  if (pop() != 0.0) END_OF_LINE();
+  GO_ON(AfterWend());
 op_Wend:
   GO_ON(Wend(*i, ip));
 op_EndLine:

@@ -41,6 +41,7 @@ bool EndsStatement(Opcode op) {
     case Opcode::Next:
     case Opcode::WhileEnter:
     case Opcode::WhileAgain:
+    case Opcode::WhileAgainLast:
     case Opcode::Wend:
     case Opcode::EndLine:
     case Opcode::Handler: return true;
@@ -187,6 +188,21 @@ TEST(Compiler, BenchmarkKernelsTakeTheirSpecialisedForms) {
     const std::string listing = DisassembleProgram(basic.interp);
     EXPECT_NE(listing.find(c.form), std::string::npos) << c.line << "\n" << listing;
   }
+}
+
+// A WHILE condition asked again goes on through an EndLine of its own
+// when the body starts on the next line, and by a jump otherwise.
+TEST(Compiler, AWhileAskedAgainGoesStraightOnToItsBody) {
+  testing::BasicTest basic;
+  basic.Enter({"10 WHILE J<3 AND T<=4", "20 J=J+1: WEND", "30 WHILE K<2: K=K+1: WEND"});
+  basic.Command("RUN");
+  const std::string listing = DisassembleProgram(basic.interp);
+  const std::size_t line30 = listing.find("line 30");
+  const std::string first = listing.substr(0, line30);
+  EXPECT_NE(first.find("WHILE condition again"), std::string::npos) << listing;
+  EXPECT_NE(first.find("WhileAgainLast\n"), std::string::npos) << listing;
+  const std::string second = listing.substr(line30);
+  EXPECT_NE(second.find("WhileAgain      to "), std::string::npos) << listing;
 }
 
 constexpr std::size_t kLineCodeHeaderBytes = 16;

@@ -174,6 +174,9 @@ TEST(TranslatedStatements, EachWayOnIsTakenAsItComes) {
       {"10 FOR I=1 TO 3: GOTO 20+I*10", "30 A=A+1: GOTO 60", "40 B=B+1: GOTO 60", "50 C=C+1",
        "60 NEXT I: PRINT A;B;C"},
       {"10 WHILE I<4: I=I+1: IF I=2 THEN WEND", "20 J=J+I: WEND: PRINT I;J"},
+      // a condition asked again at the line's end, one that reports
+      {"10 DIM A(2): WHILE A(I)<5 AND I<9", "20 I=I+1: A(I-1)=9: WEND: PRINT I", "30 PRINT 30"},
+      {"10 WHILE I<3", "20 I=I+1: WEND: WHILE J<2", "30 J=J+1", "40 WEND: PRINT I;J"},
       // Each relation fused with its jump, against a number and a scalar,
       // a NaN among them.
       {"10 N=0/0: B=2: FOR I=1 TO 3", "20 IF I<B THEN A=A+1", "30 IF I>=N THEN A=A+10",
