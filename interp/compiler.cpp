@@ -111,6 +111,16 @@ class LineCompiler {
         EmitWith(Opcode::OperandScalar, index);
         return ValueType::Number;
       }
+      int32_t element = 0;
+      if (out_.size() == first + 1 && out_[first].op == Opcode::Number &&
+          SubscriptInRange(out_[first].number, v->extents[0], element)) {
+        // array(number): in range while the code holds, since a change of
+        // the array's shape makes new code. ElementOfNumber.
+        out_.Truncate(first);
+        EmitWith(Opcode::ElementOfNumber, v).b = static_cast<uint32_t>(element);
+        --numbers_;
+        return ValueType::Number;
+      }
       EmitWith(Opcode::ElementAt, v);
       return ValueType::Number;
     }
@@ -656,8 +666,9 @@ class LineCompiler {
     Variable* v = NumericScalarAt(at);
     if (v == nullptr || !KindAt(at + 1, TokenKind::Equal)) return std::nullopt;
     pos_ = at + 2;
+    const std::size_t first = out_.size();
     if (!ExpressionOf(ValueType::Number) || !Take(TokenKind::To)) return std::nullopt;
-    EmitWith(Opcode::Store, v);
+    if (!SetsPlainValue(first, v)) EmitWith(Opcode::Store, v);
     if (!ExpressionOf(ValueType::Number)) return std::nullopt;
     const bool stepped = Take(TokenKind::Step);
     if (stepped && !ExpressionOf(ValueType::Number)) return std::nullopt;

@@ -74,6 +74,7 @@ std::string Operands(const ProgramLine& line, const Instruction& i, std::size_t 
   if (NamesRelation(i.op)) add(KindText(RelationOf(i.a)));
   switch (i.op) {
     case Opcode::Subscript: add("dimension " + std::to_string(i.a)); break;
+    case Opcode::ElementOfNumber: add("(" + std::to_string(i.b) + ")"); break;
     case Opcode::Element:
     case Opcode::StoreElement: add(std::to_string(i.a) + " subscripts"); break;
     case Opcode::Mid: add(std::to_string(i.a) + " arguments"); break;

@@ -47,6 +47,9 @@ enum class Payload : uint8_t { None, Number, Variable, Text, Line };
   INSTRUCTION(ElementAt, Variable, 0, 0, true, \
               "the top as the subscript of the one-dimensional array: its element (0 after \"Bad " \
               "subscript\")") \
+  INSTRUCTION(ElementOfNumber, Variable, 1, 0, false, \
+              "push element b of the one-dimensional array: a subscript written as a number, " \
+              "in range for the shape the code was compiled for") \
   INSTRUCTION( \
       ElementOfScalar, Variable, 1, 0, true, \
       "push the element of the one-dimensional array whose subscript is the next slot's scalar") \

@@ -576,6 +576,11 @@ op_ElementAt : {
   }
   NEXT_INSTRUCTION();
 }
+op_ElementOfNumber : {
+  const std::vector<double>& elements = i->variable->numbers;
+  push(i->b < elements.size() ? elements[i->b] : 0.0);
+  NEXT_INSTRUCTION();
+}
 op_ElementOfScalar : {
   const Variable& array = *i->variable;
   const double subscript = ip->variable->number;

@@ -180,6 +180,8 @@ TEST(Compiler, BenchmarkKernelsTakeTheirSpecialisedForms) {
       {"125 IF I+P>Z THEN 140", "AddScalars      I"},
       {"130 A=K/2*3", "DivideScalarAndNumber K"},
       {"140 IF K<1000 THEN 60", "GotoIfScalarAndNumber K < line 60, else to 4"},
+      {"120 S=S+F(5)*2+R", "ElementOfNumber F (5)"},
+      {"90 FOR L=1 TO 5", "SetScalar       L"},
       {"110 IF F(I)=0 THEN 150", "GotoIfNumber    0 = line 150, else to 5"},
   };
   for (const Case& c : cases) {

@@ -95,6 +95,9 @@ TEST(TranslatedStatements, AssignmentsAgreeWithTheirHandlers) {
       {"10 Z=C$", "20 Z=1/0: Z=N MOD 3: PRINT Z"},
       {"10 Z=1: PRINT Z", "20 DIM Z(2): Z=2: Z(1)=3: PRINT Z(1)"},  // shape changes between runs
       {"10 D(1)=5: PRINT D(1)"},                                    // dimensioned by its first use
+      // subscripts written as numbers, in range and out of it
+      {"10 DIM A(5): A(5)=7: A(2)=4: X=A(5)+A(0.4)+A(4.6)+A(2.49)+A(-0.5)",
+       "20 PRINT X: X=A(-0.51): Y=A(6): PRINT X;Y"},
       // plain values set, a number before a scalar read the other way round
       {"10 N=0/0: B=2: A=B: C=7: D=2*B+1: E=3*N: F=N", "20 G=1+B: H=0: A=A+1",
        "30 PRINT A;C;D;E;F;G;H"},
@@ -202,6 +205,10 @@ TEST(TranslatedStatements, EditsBetweenCommandsAreFollowed) {
                        "RENUM 100,10", "RUN", "DEL 110", "RUN"});
   ExpectBothWaysAgree({"10 FOR I=1 TO 2", "20 NEXT I"},
                       {"RUN", "GOTO 20", "15 PRINT I", "RUN", "CLEAR", "GOTO 20"});
+  // An element read by a subscript written as a number, then the array
+  // made smaller: the read must check again.
+  ExpectBothWaysAgree({"10 IF L=0 THEN DIM A(5) ELSE DIM A(2)", "20 A(2)=4: X=A(5)+A(2): PRINT X"},
+                      {"RUN", "CLEAR", "L=1", "GOTO 10", "PRINT A(5)"});
 }
 
 // A line's translation is made piece by piece as its parts first run and
