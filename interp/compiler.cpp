@@ -98,34 +98,37 @@ class LineCompiler {
       return ValueType::Number;
     }
     if (v->isString || v->extentCount == 0) return std::nullopt;
-    if (v->extentCount == 1) {
-      const std::size_t first = out_.size();
-      if (!Subscripts(v)) return std::nullopt;
-      // The element read checks its subscript itself.
-      out_.Truncate(out_.size() - 1);
-      if (out_.size() == first + 1 && out_[first].op == Opcode::Scalar) {
-        // array(scalar): ElementOfScalar, the subscript in the next slot.
-        Variable* const index = out_[first].variable;
-        out_[first].variable = v;
-        out_[first].op = Opcode::ElementOfScalar;
-        EmitWith(Opcode::OperandScalar, index);
-        return ValueType::Number;
-      }
-      int32_t element = 0;
-      if (out_.size() == first + 1 && out_[first].op == Opcode::Number &&
-          SubscriptInRange(out_[first].number, v->extents[0], element)) {
-        // array(number): in range while the code holds, since a change of
-        // the array's shape makes new code. ElementOfNumber.
-        out_.Truncate(first);
-        EmitWith(Opcode::ElementOfNumber, v).b = static_cast<uint32_t>(element);
-        --numbers_;
-        return ValueType::Number;
-      }
-      EmitWith(Opcode::ElementAt, v);
-      return ValueType::Number;
-    }
+    if (v->extentCount == 1) return ElementRead(v);
     if (!Subscripts(v)) return std::nullopt;
     EmitWith(Opcode::Element, v, v->extentCount);
+    return ValueType::Number;
+  }
+
+  // An element of the one-dimensional numeric array `v`. The element read
+  // checks its subscript itself; a subscript that is a scalar or a number
+  // takes the form made for it.
+  Operand ElementRead(Variable* v) {
+    const std::size_t first = out_.size();
+    if (!Subscripts(v)) return std::nullopt;
+    out_.Truncate(out_.size() - 1);
+    const bool plain = out_.size() == first + 1;
+    int32_t element = 0;
+    if (plain && out_[first].op == Opcode::Scalar) {
+      // array(scalar): ElementOfScalar, the subscript in the next slot.
+      Variable* const index = out_[first].variable;
+      out_[first].variable = v;
+      out_[first].op = Opcode::ElementOfScalar;
+      EmitWith(Opcode::OperandScalar, index);
+    } else if (plain && out_[first].op == Opcode::Number &&
+               SubscriptInRange(out_[first].number, v->extents[0], element)) {
+      // array(number): in range while the code holds, since a change of
+      // the array's shape makes new code. ElementOfNumber.
+      out_.Truncate(first);
+      --numbers_;
+      EmitWith(Opcode::ElementOfNumber, v).b = static_cast<uint32_t>(element);
+    } else {
+      EmitWith(Opcode::ElementAt, v);
+    }
     return ValueType::Number;
   }
 
