@@ -92,8 +92,7 @@ std::string Operands(const ProgramLine& line, const Instruction& i, std::size_t 
       break;
     case Opcode::GotoIfNumber:
     case Opcode::GotoIfScalarAndNumber: {
-      // The line is named in the slot that keeps it, after the operand.
-      const Instruction& keep = (&i)[i.op == Opcode::GotoIfNumber ? 1 : 2];
+      const Instruction& keep = (&i)[KeptLineSlot(i.op)];
       add("line " + std::to_string(static_cast<int32_t>(keep.b)) + ", else to " +
           std::to_string(static_cast<int64_t>(pc) + static_cast<int32_t>(i.b)));
       break;

@@ -241,6 +241,12 @@ struct Instruction {
 };
 static_assert(sizeof(Instruction) == 16);
 
+// The slot after a GotoIf that names its line (in b) and keeps it: past
+// the operand slot that GotoIfScalarAndNumber reads its number from.
+constexpr std::ptrdiff_t KeptLineSlot(Opcode gotoIf) {
+  return gotoIf == Opcode::GotoIfScalarAndNumber ? 2 : 1;
+}
+
 // Why a statement runs through its handler, kept in a Handler's operand a.
 enum class HandlerReason : uint8_t {
   NotExact,        // its text does not compile to the same reports and values

@@ -127,6 +127,12 @@ inline double OperandValue(const Instruction& slot) {
 // a buffer its line outgrew jumps within that buffer.
 inline Instruction* JumpTarget(Instruction* jump) { return jump + static_cast<int32_t>(jump->b); }
 
+// Element `cell` of a numeric array whose subscript was found in range;
+// 0 should its values ever be fewer than its shape says.
+inline double StoredElement(const Variable& array, std::size_t cell) {
+  return cell < array.numbers.size() ? array.numbers[cell] : 0.0;
+}
+
 class Machine {
  public:
   Machine(Interpreter& interp, StatementCursor& cursor, std::string& messageBuffer)
@@ -240,6 +246,10 @@ class Machine {
       ++interp_.targetsFound;
     }
     return Enter(start, line);
+  }
+  // A line written as a number: `keep` names it in b.
+  [[gnu::always_inline]] Instruction* GotoKept(Instruction* keep) {
+    return JumpToNumber(keep, static_cast<int32_t>(keep->b));
   }
   Instruction* Gosub(std::size_t resume, Instruction* keep, int32_t number) {
     PushFrameHere(FrameKind::Gosub, resume);
@@ -568,19 +578,16 @@ op_ElementAt : {
   const Variable& array = *i->variable;
   int32_t index = 0;
   if (SubscriptInRange(top, array.extents[0], index)) [[likely]] {
-    const auto cell = static_cast<std::size_t>(index);
-    top = cell < array.numbers.size() ? array.numbers[cell] : 0.0;
+    top = StoredElement(array, static_cast<std::size_t>(index));
   } else {
     CheckedIndex(interp_, array, 0, top);
     top = 0.0;
   }
   NEXT_INSTRUCTION();
 }
-op_ElementOfNumber : {
-  const std::vector<double>& elements = i->variable->numbers;
-  push(i->b < elements.size() ? elements[i->b] : 0.0);
+op_ElementOfNumber:
+  push(StoredElement(*i->variable, i->b));
   NEXT_INSTRUCTION();
-}
 op_ElementOfScalar : {
   const Variable& array = *i->variable;
   const double subscript = ip->variable->number;
@@ -588,9 +595,7 @@ op_ElementOfScalar : {
   int32_t index = 0;
   double element = 0.0;
   if (SubscriptInRange(subscript, array.extents[0], index)) [[likely]] {
-    const auto cell = static_cast<std::size_t>(index);
-    if (cell < array.numbers.size()) [[likely]]
-      element = array.numbers[cell];
+    element = StoredElement(array, static_cast<std::size_t>(index));
   } else {
     CheckedIndex(interp_, array, 0, subscript);
   }
@@ -839,17 +844,18 @@ op_JumpUnlessScalarAndNumber:
   ip = Holds(i->a, OrderOf(i->variable->number, ip->number)) ? ip + 1 : JumpTarget(i);
   NEXT_INSTRUCTION();
 op_GotoIfNumber:
-  if (Holds(i->a, OrderOf(pop(), i->number))) GO_ON(JumpToNumber(ip, static_cast<int32_t>(ip->b)));
+  if (Holds(i->a, OrderOf(pop(), i->number)))
+    GO_ON(GotoKept(i + KeptLineSlot(Opcode::GotoIfNumber)));
   ip = JumpTarget(i);
   NEXT_INSTRUCTION();
 op_GotoIfScalarAndNumber:
   if (Holds(i->a, OrderOf(i->variable->number, ip->number))) {
-    GO_ON(JumpToNumber(ip + 1, static_cast<int32_t>(ip[1].b)));
+    GO_ON(GotoKept(i + KeptLineSlot(Opcode::GotoIfScalarAndNumber)));
   }
   ip = JumpTarget(i);
   NEXT_INSTRUCTION();
 op_Goto:
-  GO_ON(JumpToNumber(i, static_cast<int32_t>(i->b)));
+  GO_ON(GotoKept(i));
 op_GotoComputed:
   GO_ON(JumpToNumber(nullptr, RoundToInt(pop())));
 op_On : {
