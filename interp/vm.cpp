@@ -231,6 +231,9 @@ class Machine {
         [[likely]] {
       return Enter(keep->target, keep[1].line);
     }
+    // Looked up, whether it is then kept or not: a jump that stops keeping
+    // its line shows in the count.
+    ++interp_.targetsFound;
     ProgramLine* const line = interp_.FindLine(number);
     if (line == nullptr || interp_.Attention() != attention_) {
       // No such line, or the statement reported or charged the budget: the
@@ -243,7 +246,6 @@ class Machine {
     if (keep != nullptr) {
       keep->target = start;
       keep[1].line = line;
-      ++interp_.targetsFound;
     }
     return Enter(start, line);
   }
