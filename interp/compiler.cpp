@@ -793,6 +793,16 @@ std::size_t NextStatementStart(const TokenList& tokens, std::size_t pos) {
   return std::min(pos, tokens.size());
 }
 
+void CompileLoopHeads(const TokenList& tokens, LineCode& code) {
+  std::vector<std::size_t> conditions;
+  for (const Instruction& instruction : code) {
+    if (instruction.op == Opcode::While) conditions.push_back(instruction.at);
+  }
+  for (const std::size_t at : conditions) {
+    if (code.EntryAt(at, true) < 0) CompileFrom(tokens, code, at, true);
+  }
+}
+
 int64_t CompileExpression(const TokenList& tokens, LineCode& code, std::size_t start,
                           bool& isText) {
   return LineCompiler(tokens, code).LoneExpression(start, isText);

@@ -34,6 +34,11 @@ inline constexpr int kMaxCompiledTexts = 32;
 uint32_t CompileFrom(const TokenList& tokens, LineCode& code, std::size_t start,
                      bool loopHead = false);
 
+// Compiles, for each WHILE in `code`, its condition as WEND asks it
+// again, so that the loop finds it in place instead of the line's code
+// growing (and keeping the block it outgrew) while the loop runs.
+void CompileLoopHeads(const TokenList& tokens, LineCode& code);
+
 // The expression at `start` alone, ending in Result, into `code` (empty):
 // the token after it, or -1 when it does not compile. `isText` says its
 // type.

@@ -928,6 +928,7 @@ op_Result:
 LineCode& CompileLine(Interpreter& interp, ProgramLine& line) {
   line.code = LineCode(interp.CodeStamp(), interp.StatementLimited());
   CompileFrom(line.tokens, line.code, 0);
+  CompileLoopHeads(line.tokens, line.code);
   // No address in code just made is kept anywhere yet: the blocks it
   // outgrew while compiling, and the room left in its own, can go.
   line.code.Trim();

@@ -207,6 +207,30 @@ TEST(Compiler, AWhileAskedAgainGoesStraightOnToItsBody) {
   EXPECT_NE(second.find("WhileAgain      to "), std::string::npos) << listing;
 }
 
+// A line compiled holds its WHILE conditions as WEND asks them again, so
+// that its code does not grow (keeping the block it outgrew) once the
+// loops run.
+TEST(Compiler, AWhileLineHoldsItsConditionBeforeTheLoopRuns) {
+  const std::initializer_list<std::string_view> programs[] = {
+      {"10 WHILE K<3: K=K+1: WEND"},
+      {"10 WHILE K<3 AND J<5", "20 K=K+1: WEND"},
+      {"10 WHILE K<3: WHILE J<2: J=J+1: WEND: J=0: K=K+1: WEND"},
+      {"10 X=1: WHILE K<3: K=K+1: WEND: WHILE J<2", "20 J=J+1: WEND"},
+  };
+  for (const auto& program : programs) {
+    testing::BasicTest basic;
+    basic.Enter(program);
+    ProgramLine* first = basic.interp.program.First();
+    SCOPED_TRACE(*program.begin());
+    const std::size_t compiled = CodeOf(basic.interp, *first).Bytes();
+    basic.Command("RUN");
+    ASSERT_EQ(basic.interp.errorNumber, 0) << basic.interp.errorText;
+    EXPECT_EQ(basic.Number("K"), 3);
+    ASSERT_TRUE(first->code.IsCurrent(basic.interp.CodeStamp()));
+    EXPECT_EQ(first->code.Bytes(), compiled);
+  }
+}
+
 constexpr std::size_t kLineCodeHeaderBytes = 16;
 
 // A line compiles to no more than about twice the bytes its tokens take.
