@@ -359,6 +359,12 @@ void ExpectToken(Interpreter& interp, StatementCursor& cursor, TokenKind kind) {
   cursor.Advance();
 }
 
+bool ExpectKeyword(Interpreter& interp, StatementCursor& cursor, TokenKind kind) {
+  const bool atLineEnd = cursor.AtLineEnd();
+  ExpectToken(interp, cursor, kind);
+  return !atLineEnd;
+}
+
 // Stops, without consuming it, at the first "," or ")" outside nested
 // parentheses. A nested "(" is skipped with everything up to its own ")",
 // commas included, so A(MIN(1, 2), 3) counts two subscripts. A statement

@@ -62,6 +62,10 @@ bool StringFactorInPlace(Interpreter& interp, StatementCursor& cursor, std::stri
 // Reports "Syntax error" unless the current token is of `kind`; then steps
 // past the current token, whatever it is, if there is one.
 void ExpectToken(Interpreter& interp, StatementCursor& cursor, TokenKind kind);
+// ExpectToken for a statement's keyword: false when the keyword is missing
+// at the very end of the line, where there is no token to pass over and the
+// statement ends.
+bool ExpectKeyword(Interpreter& interp, StatementCursor& cursor, TokenKind kind);
 
 // Steps over one subscript without evaluating it.
 void SkipSubscript(Interpreter& interp, StatementCursor& cursor);

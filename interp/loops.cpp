@@ -96,10 +96,10 @@ Flow ExecFor(Interpreter& interp, StatementCursor& cursor) {
     interp.Report(Error::SyntaxError);
     return Flow::Next;
   }
-  ExpectToken(interp, cursor, TokenKind::Equal);
+  if (!ExpectKeyword(interp, cursor, TokenKind::Equal)) return Flow::Next;
   const double start = NumericExpression(interp, cursor);
   control.SetNumber(start);
-  ExpectToken(interp, cursor, TokenKind::To);
+  if (!ExpectKeyword(interp, cursor, TokenKind::To)) return Flow::Next;
   const double limit = NumericExpression(interp, cursor);
   double step = 1.0;
   if (cursor.Is(TokenKind::Step)) {
@@ -240,8 +240,8 @@ Flow ExecOn(Interpreter& interp, StatementCursor& cursor) {
   if (cursor.Is(TokenKind::Gosub)) {
     PushFrame(interp, cursor, FrameKind::Gosub);
     cursor.Advance();
-  } else {
-    ExpectToken(interp, cursor, TokenKind::Goto);
+  } else if (!ExpectKeyword(interp, cursor, TokenKind::Goto)) {
+    return Flow::Next;
   }
   if (n < 1) {
     cursor.SkipToStatementEnd();

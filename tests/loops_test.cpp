@@ -75,6 +75,34 @@ TEST_F(LoopsTest, ErrorTexts) {
   }
 }
 
+// A keyword missing at the very end of the line has no token to pass
+// over: one "Syntax error", and the statement ends there, with no frame
+// pushed and no body skipped.
+TEST_F(LoopsTest, AKeywordMissingAtTheLineEndEndsTheStatement) {
+  struct Case {
+    std::vector<std::string_view> program;
+    const char* printed;
+    std::vector<int32_t> errors;
+  };
+  const std::vector<Case> cases = {
+      {{"10 FOR I", "20 PRINT I", "30 NEXT I", "40 PRINT 9"}, "0 \n9 \n", {40, 35}},
+      {{"10 FOR I=3", "20 PRINT I", "30 NEXT I", "40 PRINT 9"}, "3 \n9 \n", {40, 35}},
+      {{"10 ON 2", "20 PRINT 1"}, "1 \n", {40}},
+      {{"10 FOR I=1 TO 2: X=X+1: FOR J", "20 NEXT I: PRINT X"}, "2 \n", {40, 40}},
+  };
+  std::vector<int32_t> errors;
+  interp.onError = [&errors](int32_t number, std::string_view) { errors.push_back(number); };
+  for (const bool compiled : {true, false}) {
+    interp.compileLines = compiled;
+    for (const Case& c : cases) {
+      errors.clear();
+      Program(c.program);
+      EXPECT_EQ(Printed(), c.printed) << c.program.front();
+      EXPECT_EQ(errors, c.errors) << c.program.front() << (compiled ? ", compiled" : "");
+    }
+  }
+}
+
 TEST_F(LoopsTest, ACommandLineLoopRunsWithinTheCommand) {
   Command("FOR I=1 TO 3: PRINT I: NEXT I");
   EXPECT_EQ(Printed(), "1 \n2 \n3 \n");
