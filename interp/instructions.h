@@ -195,7 +195,8 @@ enum class Payload : uint8_t { None, Number, Variable, Text, Line };
               "never run: after GOTO and GOSUB one slot keeps the line gone to; after a GotoIf " \
               "two keep it as GOTO does (line b, where, then which line); after NEXT, RETURN and " \
               "WEND two keep where they went last (the instruction, b 1 when in the line after) " \
-              "and from where (line and token b)")
+              "and from where (line and token b, its top bit set when the instruction starts " \
+              "the owner's own line)")
 
 enum class Opcode : uint8_t {
 #define TENREK_OPCODE_ENUMERATOR(name, payload, numbers, texts, checked, doc) name,

@@ -275,6 +275,7 @@ class Machine {
   // from there (NEXT), from the end of the statement there (RETURN), or
   // the WHILE condition there (WEND).
   enum class Way : uint8_t { AtStatement, PastStatement, LoopHead };
+  static constexpr uint32_t kStartsOwnLine = 1u << 31;
 
   // Where the run goes on from token `pos` of `from`, the way `way`, kept
   // in the two Target slots after instruction `owner` of this line; null,
@@ -282,10 +283,20 @@ class Machine {
   // a command line, a removed line, the end of the program). A kept
   // target is current: it was found under the stamp of the code that
   // keeps it, which is the current one while that code runs.
+  //
+  // A target that starts the owner's own line is kept with its token
+  // marked (kStartsOwnLine): a loop round that line passes no Statement
+  // check and no line end, so the mark fails the quick test, and a break
+  // or the budget is looked for on each arrival, as GOTO looks for them.
   [[gnu::always_inline]] Instruction* Arrive(Instruction* owner, ProgramLine* from, std::size_t pos,
                                              Way way) {
     if (owner[1].target == nullptr || owner[2].line != from || owner[2].b != pos) [[unlikely]] {
-      if (!Find(owner, from, pos, way)) return nullptr;
+      if (owner[2].b == (static_cast<uint32_t>(pos) | kStartsOwnLine) && owner[2].line == from &&
+          owner[1].target != nullptr) {
+        if (interp_.Attention() != attention_) return nullptr;
+      } else if (!Find(owner, from, pos, way)) {
+        return nullptr;
+      }
     }
     return Enter(owner[1].target, owner[1].b != 0 ? from->next : from);
   }
@@ -325,7 +336,7 @@ class Machine {
     owner[1].target = code.data() + pc;
     owner[1].b = line != from ? 1 : 0;
     owner[2].line = from;
-    owner[2].b = static_cast<uint32_t>(pos);
+    owner[2].b = static_cast<uint32_t>(pos) | (line != from && line == line_ ? kStartsOwnLine : 0);
     return true;
   }
 

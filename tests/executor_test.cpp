@@ -2,6 +2,9 @@
 // report, seen through PRINT boxes and the error fields.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "test_support.h"
 
 namespace tenrek {
@@ -160,6 +163,30 @@ TEST_F(ExecutorTest, ABreakAskedForInsideARunOfTranslatedStatementsStopsAtTheNex
     EXPECT_EQ(interp.errorText, "Break in 20: \nBasic system error -12 (bus error)");
     EXPECT_EQ(Number("I"), 3);
     EXPECT_EQ(Number("J"), 2);
+  }
+}
+
+// A break asked for from another thread (as Ctrl-C asks for it) while a
+// FOR loop goes round between two lines, its whole body on its NEXT's
+// line: each pass starts a line, and the break must still be seen there.
+TEST_F(ExecutorTest, ABreakStopsAForLoopWhoseBodyIsOnItsNextsLine) {
+  for (const bool compiled : {true, false}) {
+    interp.compileLines = compiled;
+    Command("NEW");
+    std::thread breaker;
+    platform.onModal = [&] {
+      if (breaker.joinable()) return;
+      breaker = std::thread([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        interp.RequestBreak();
+      });
+    };
+    RunProgram({"10 PRINT 1: FOR I=1 TO 1E8", "20 X=X+1: NEXT I", "30 PRINT 2"});
+    breaker.join();
+    EXPECT_EQ(Printed(), "1 \n");
+    EXPECT_LT(Number("I"), 1E8) << (compiled ? "compiled" : "not compiled");
+    EXPECT_EQ(interp.errorText.rfind("Break in ", 0), 0u) << interp.errorText;
+    platform.boxes.clear();
   }
 }
 

@@ -337,5 +337,22 @@ TEST(TranslatedLoops, OnKeepsTheLinesOfItsEntries) {
   EXPECT_EQ(thrice.targetsFound, twice.targetsFound);
 }
 
+// A loop whose body is all on its NEXT's line goes back to the start of
+// that line, marked so that each pass looks for a break: it still takes
+// its target where it kept it, and runs no handler.
+TEST(TranslatedLoops, ALoopRoundItsNextsOwnLineKeepsItsTarget) {
+  const auto run = [](int passes) {
+    testing::BasicTest basic;
+    basic.Enter({"10 FOR I=1 TO " + std::to_string(passes), "20 S=S+I: NEXT I", "30 END"});
+    basic.Command("RUN");
+    EXPECT_EQ(basic.Number("S"), passes * (passes + 1) / 2);
+    return Fallbacks{basic.interp.statementsByHandler, basic.interp.targetsFound};
+  };
+  const Fallbacks few = run(3);
+  const Fallbacks many = run(300);
+  EXPECT_EQ(many.handlers, few.handlers);
+  EXPECT_EQ(many.targetsFound, few.targetsFound);
+}
+
 }  // namespace
 }  // namespace tenrek
