@@ -1,6 +1,7 @@
 #include "host/command_lines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -12,6 +13,14 @@ namespace tenrek::host {
 namespace {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The value as an expression that LET reads back to it: FormatNumber's
+// "INF" and "NAN" would read as variables of those names.
+std::string FloatValueText(double value) {
+  if (std::isnan(value)) return "0/0";
+  if (std::isinf(value)) return value < 0 ? "-1E309" : "1E309";
+  return FormatNumber(value);
+}
 
 std::string Joined(std::string_view a, std::string_view b) {
   std::string out;
@@ -87,7 +96,7 @@ std::string SetStringCommand(std::string_view name, std::string_view value) {
 std::string SetFloatCommand(std::string_view name, uint32_t floatBits) {
   float value;
   std::memcpy(&value, &floatBits, sizeof value);
-  return Joined(Joined("LET ", name), "=") + FormatNumber(static_cast<double>(value));
+  return Joined(Joined("LET ", name), "=") + FloatValueText(static_cast<double>(value));
 }
 
 std::string LoadFileCommand(std::string_view name) { return Joined("LOAD ", name); }

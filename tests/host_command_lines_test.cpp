@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "host/command_lines.h"
+#include "test_support.h"
 
 namespace tenrek::host {
 namespace {
@@ -37,6 +40,28 @@ TEST(HostCommands, CommandTexts) {
       {GosubCommand(100), "GOTO 100"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.built, c.expected);
+}
+
+// "Set float variable" with a value that has no digits to write: the
+// variable gets the value itself, and no variable INF or NAN comes to be.
+TEST(HostCommands, AFloatWithoutDigitsIsSetAsItIs) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float values[] = {inf, -inf, std::numeric_limits<float>::quiet_NaN(), 1e38f};
+  for (const float value : values) {
+    testing::BasicTest basic;
+    basic.Command(SetFloatCommand("Y", std::bit_cast<uint32_t>(value)));
+    EXPECT_EQ(basic.interp.errorNumber, 0) << value;
+    const double set = basic.Number("Y");
+    if (std::isnan(value)) {
+      EXPECT_TRUE(std::isnan(set));
+    } else if (std::isinf(value)) {
+      EXPECT_EQ(set, static_cast<double>(value));
+    } else {
+      EXPECT_FLOAT_EQ(static_cast<float>(set), value);
+    }
+    EXPECT_EQ(basic.Var("INF"), nullptr);
+    EXPECT_EQ(basic.Var("NAN"), nullptr);
+  }
 }
 
 std::vector<std::string> Lines(std::string_view text, LineEnds ends) {
