@@ -90,13 +90,14 @@ CellRef MalformedSubscripts(Interpreter& interp, StatementCursor& cursor, Variab
 // First subscripted use of an undimensioned variable: one dimension of
 // eleven elements per subscript. The subscripts are counted, not
 // evaluated; the cursor is put back on the "(". Answers false (cursor past
-// the list) when there are more than four subscripts.
+// the list) when there are more than four subscripts, after one "Bad
+// subscript" for each subscript past the fourth.
 bool DimensionAutomatically(Interpreter& interp, StatementCursor& cursor, Variable& variable) {
   const std::size_t open = cursor.pos;
   int count = 0;
   do {
     cursor.Advance();  // the "(" or ","
-    if (count == kMaxDimensions) interp.Report(Error::BadSubscript, variable.name);
+    if (count >= kMaxDimensions) interp.Report(Error::BadSubscript, variable.name);
     ++count;
     SkipSubscript(interp, cursor);
   } while (cursor.Is(TokenKind::Comma));

@@ -89,6 +89,15 @@ TEST_F(VariablesTest, FiveSubscriptsAreRefused) {
   EXPECT_EQ(Reports(), 1u);
 }
 
+// One "Bad subscript" for each subscript past the fourth.
+TEST_F(VariablesTest, EachSubscriptPastTheFourthIsReported) {
+  const CellRef cell = Ref("D(1, 2, 3, 4, 5, 6, 7) = 2");
+  EXPECT_EQ(Var("D")->extentCount, 0);
+  EXPECT_EQ(cell.index, CellRef::kScratch);
+  EXPECT_TRUE(cursor.Is(TokenKind::Equal));
+  EXPECT_EQ(Reports(), 3u);
+}
+
 TEST_F(VariablesTest, IndexesRoundAndAreChecked) {
   struct Case {
     const char* text;
