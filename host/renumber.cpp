@@ -19,6 +19,7 @@ constexpr std::size_t kMessageCapacity = 1024;
 // waits; a program that never ends (10 GOTO 10 / RUN) is broken after
 // this many statements, well under a second, and Renum reports the break.
 constexpr uint64_t kRenumStatementLimit = 1000000;
+constexpr std::string_view kQuitInText = "BYE in the text: nothing renumbered";
 
 // Discards program and variables before the Interpreter goes.
 class TemporaryInterpreter {
@@ -51,6 +52,12 @@ void RenumberText(std::string& text) {
                   [&interp](std::string_view line) { interp->ExecuteCommand(line); });
   if (interp->errorNumber != 0) {
     ShowMessage(interp->errorText);
+    return;
+  }
+  if (interp->quitRequested) {
+    // After BYE no command runs, RENUM and ILXT included: the listing
+    // would be empty.
+    ShowMessage(kQuitInText);
     return;
   }
   std::string listing;

@@ -11,7 +11,8 @@ namespace tenrek::host {
 // 32768-byte listing that replaces the text. An error while loading is
 // shown in a box captioned "..." and leaves the text as it was, as does a
 // renumbered text that would not fit whole (a line grown past its 1023
-// characters, or the whole past the listing); an error of RENUM is shown
+// characters, or the whole past the listing) or a text whose BYE leaves
+// nothing to run RENUM; an error of RENUM is shown
 // after the listing has replaced it. Commands in the text run under a
 // statement limit, so a program that never ends is broken and reported.
 void RenumberText(std::string& text);

@@ -328,6 +328,8 @@ TEST_F(HostRunObject, RenumNeverHangsNorLosesALine) {
       {"1 REM " + std::string(1017, 'x'),  // lists at 1023, renumbered at 1024
        "Renumbered text too long: \nBasic system error -2 (out of memory)"},
       {"1 " + std::string(400, ':'), "Syntax error: \nBasic system error 40"},
+      {"10 A=1\r\n20 B=2\r\nBYE", "BYE in the text: nothing renumbered"},
+      {"10 A=1\r\n20 BYE\r\nRUN", "BYE in the text: nothing renumbered"},
   };
   for (const Case& c : cases) {
     platform.boxes.clear();
