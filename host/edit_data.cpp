@@ -20,4 +20,13 @@ EditDataRecord::EditDataRecord(std::string_view text, bool encrypted)
   if (encrypted) ScrambleBlock(kPassPhrase, stored, text.size());
 }
 
+std::string StoredProgramText(const EditData& data, std::size_t limit) {
+  if (data.textLength <= 0) return {};
+  const auto length = static_cast<std::size_t>(data.textLength);
+  std::string text(EditDataText(&data), length);
+  if (data.encrypted != 0) ScrambleBlock(kPassPhrase, text.data(), length);
+  if (text.size() > limit) text.resize(limit);
+  return text;
+}
+
 }  // namespace tenrek::host

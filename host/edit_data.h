@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,5 +23,10 @@ class EditDataRecord {
   std::vector<std::max_align_t> storage_;
   std::size_t size_ = 0;
 };
+
+// The stored program text, plain, cut to its first `limit` characters.
+// A scrambled text is unscrambled whole first: its scrambling depends on
+// its full length.
+std::string StoredProgramText(const EditData& data, std::size_t limit);
 
 }  // namespace tenrek::host

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "host/edit_data.h"
 #include "host/scramble.h"
 
 namespace tenrek::host {
@@ -73,6 +74,21 @@ TEST(HostScramble, EmptyTextAndShortPhraseChangeNothing) {
   EXPECT_EQ(Scrambled(""), "");
   EXPECT_EQ(Scrambled("10 PRINT 1", "ab"), "10 PRINT 1");
   EXPECT_EQ(Scrambled("10 PRINT 1", ""), "10 PRINT 1");
+}
+
+// The setup dialog reads a stored text cut to what an object may hold. A
+// longer one (from a foreign or damaged file) is unscrambled at its own
+// length before the cut: the first characters must come back as written.
+TEST(HostScramble, AStoredTextIsUnscrambledWholeBeforeItIsCut) {
+  std::string text;
+  while (text.size() < 30000) text += "10 REM abcdefghijklmnopqrstuvwxyz 0123456789\r\n";
+  for (const bool encrypted : {false, true}) {
+    EditDataRecord record(text, encrypted);
+    EXPECT_EQ(StoredProgramText(*record.get(), 24575), text.substr(0, 24575)) << encrypted;
+    EXPECT_EQ(StoredProgramText(*record.get(), text.size()), text) << encrypted;
+  }
+  EditDataRecord empty("", true);
+  EXPECT_EQ(StoredProgramText(*empty.get(), 24575), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/edit_data.h"
 #include "host/guard.h"
 #include "host/module.h"
 #include "host/scramble.h"
@@ -49,20 +50,10 @@ bool StoreProgram(EditHost* host, EditData* data, const std::string& text, bool 
   return true;
 }
 
-// The stored text, plain.
-std::string ReadProgram(const EditData* data) {
-  if (data->textLength <= 0) return {};
-  std::size_t length = static_cast<std::size_t>(data->textLength);
-  if (length > kMaxProgramText) length = kMaxProgramText;
-  std::string text(EditDataText(data), length);
-  if (data->encrypted != 0) ScrambleBlock(kPassPhrase, text.data(), length);
-  return text;
-}
-
 int32_t EditObjectData(EditHost* host, EditData* data) {
   if (!IsHostCompatible(host) || data == nullptr) return 0;
   SetupContext context;
-  context.text = ReadProgram(data);
+  context.text = StoredProgramText(*data, kMaxProgramText);
   context.encrypt = data->encrypted != 0;
   HWND owner = static_cast<HWND>(host->editorWindow);
   if (RunSetupDialog(Instance(), owner, context) != IDOK) return 0;
