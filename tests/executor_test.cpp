@@ -182,7 +182,9 @@ TEST_F(ExecutorTest, ABreakStopsAForLoopWhoseBodyIsOnItsNextsLine) {
       });
     };
     RunProgram({"10 PRINT 1: FOR I=1 TO 1E8", "20 X=X+1: NEXT I", "30 PRINT 2"});
-    breaker.join();
+    // The hook holds `breaker` by reference: gone before it goes.
+    platform.onModal = nullptr;
+    if (breaker.joinable()) breaker.join();
     EXPECT_EQ(Printed(), "1 \n");
     EXPECT_LT(Number("I"), 1E8) << (compiled ? "compiled" : "not compiled");
     EXPECT_EQ(interp.errorText.rfind("Break in ", 0), 0u) << interp.errorText;
