@@ -31,7 +31,7 @@ using Following = std::optional<std::size_t>;
 
 class LineCompiler {
  public:
-  LineCompiler(const TokenList& tokens, LineCode& out) : tokens_(tokens), out_(out) {}
+  LineCompiler(const TokenList& tokens, CodeBuilder& out) : tokens_(tokens), out_(out) {}
 
   // The statements from `start` on; answers where the first one starts.
   uint32_t Sequence(std::size_t start) {
@@ -120,12 +120,13 @@ class LineCompiler {
       out_[first].op = Opcode::ElementOfScalar;
       EmitWith(Opcode::OperandScalar, index);
     } else if (plain && out_[first].op == Opcode::Number &&
-               SubscriptInRange(out_[first].number, v->extents[0], element)) {
+               SubscriptInRange(out_[first].number, v->extents[0], element) &&
+               element <= UINT16_MAX) {
       // array(number): in range while the code holds, since a change of
       // the array's shape makes new code. ElementOfNumber.
       out_.Truncate(first);
       --numbers_;
-      EmitWith(Opcode::ElementOfNumber, v).b = static_cast<uint32_t>(element);
+      EmitWith(Opcode::ElementOfNumber, v).element = static_cast<uint16_t>(element);
     } else {
       EmitWith(Opcode::ElementAt, v);
     }
@@ -192,7 +193,6 @@ class LineCompiler {
       return static_cast<int64_t>(mark);
     }
     const std::size_t again = Emit(Opcode::WhileAgain);
-    out_[again].at = Token16(pos_);
     AddEntry(start, true, mark);
     pending_.push_back({again, pos_, false, HoldsChecked(mark)});
     Sequence(pos_);
@@ -229,9 +229,20 @@ class LineCompiler {
     return pos;
   }
   static uint16_t Token16(std::size_t pos) { return static_cast<uint16_t>(pos); }
-  // The statement at token `at` starts at instruction `pc`.
+  // The statement at token `at` starts at instruction `pc`. Two kinds go
+  // without saying and are not kept: token 0 at instruction 0 (LineCode),
+  // and the line's end, where any EndLine will do (EntryAt).
   void AddEntry(std::size_t at, bool loopHead, std::size_t pc) {
+    if (!loopHead && ((at == 0 && pc == 0) || at >= tokens_.size())) return;
     out_.AddEntry({static_cast<uint16_t>(at & 0x7FFF), loopHead, static_cast<uint16_t>(pc)});
+  }
+  // Where the statement at `pos` starts in the code so far, or -1. Every
+  // EndLine goes on at the next line, so the first is the line's end.
+  int64_t EntryAt(std::size_t pos) const {
+    if (pos < tokens_.size()) return out_.EntryAt(pos);
+    const auto end = std::find_if(out_.begin(), out_.end(),
+                                  [](const Instruction& i) { return i.op == Opcode::EndLine; });
+    return end == out_.end() ? -1 : end - out_.begin();
   }
 
   // A numeric scalar named at `pos`, with no subscript after it.
@@ -303,11 +314,11 @@ class LineCompiler {
   uint32_t SequenceOnly(std::size_t start, bool check) {
     check = check || out_.CheckEvery();
     std::size_t pos = NextStatementStart(tokens_, start);
-    const int64_t known = out_.EntryAt(pos);
+    const int64_t known = EntryAt(pos);
     if (known >= 0 && !check) return static_cast<uint32_t>(known);
     const auto first = static_cast<uint32_t>(out_.size());
     for (;;) {
-      const int64_t existing = out_.EntryAt(pos);
+      const int64_t existing = EntryAt(pos);
       if (existing >= 0) {
         if (check && pos < tokens_.size()) EmitCheck(pos);  // EndLine checks for itself
         JumpFrom(Emit(Opcode::Jump), static_cast<uint32_t>(existing));
@@ -327,7 +338,7 @@ class LineCompiler {
 
   // Points the jump at instruction `jump` to instruction `to`.
   void JumpFrom(std::size_t jump, uint32_t to) {
-    out_[jump].b = static_cast<uint32_t>(static_cast<int64_t>(to) - static_cast<int64_t>(jump));
+    out_[jump].jump = static_cast<int16_t>(static_cast<int64_t>(to) - static_cast<int64_t>(jump));
   }
 
   void EmitCheck(std::size_t at) { out_[Emit(Opcode::Statement)].at = Token16(at); }
@@ -573,7 +584,7 @@ class LineCompiler {
   }
 
   bool LineNumberCompiles(std::size_t at) {
-    LineCode scratch;
+    CodeBuilder scratch;
     LineCompiler trial(tokens_, scratch);
     trial.pos_ = at;
     return trial.ExpressionOf(ValueType::Number) && trial.StacksFit();
@@ -583,10 +594,9 @@ class LineCompiler {
   // slot that keeps the line once found.
   void EmitKeptJump(Opcode op, double number, uint16_t resume) {
     Instruction& jump = out_[Emit(op)];
-    jump.b = static_cast<uint32_t>(RoundToInt(number));
     jump.target = nullptr;
     jump.at = resume;
-    Emit(Opcode::Target);
+    out_[Emit(Opcode::Target)].lineNumber = RoundToInt(number);
   }
   // The two slots after a GotoIf, which keep its line as a Goto and its
   // Target slot do.
@@ -651,7 +661,7 @@ class LineCompiler {
     for (std::size_t entry = firstEntry; entry < end; entry += 2, ++entries) {
       EmitKeptJump(Opcode::Goto, tokens_[entry].Number(), 0);
     }
-    out_[on].b = entries;
+    out_[on].count = entries;
     return Following(end);
   }
 
@@ -768,11 +778,11 @@ class LineCompiler {
   void EmitLiteral(std::string_view text) {
     Instruction& literal = out_[Emit(Opcode::Literal)];
     literal.text = text.data();
-    literal.b = static_cast<uint32_t>(text.size());
+    literal.length = static_cast<uint16_t>(text.size());
   }
 
   const TokenList& tokens_;
-  LineCode& out_;
+  CodeBuilder& out_;
   std::vector<Pending> pending_;
   std::size_t pos_ = 0;
   int depth_ = 0;
@@ -793,7 +803,7 @@ std::size_t NextStatementStart(const TokenList& tokens, std::size_t pos) {
   return std::min(pos, tokens.size());
 }
 
-void CompileLoopHeads(const TokenList& tokens, LineCode& code) {
+void CompileLoopHeads(const TokenList& tokens, CodeBuilder& code) {
   std::vector<std::size_t> conditions;
   for (const Instruction& instruction : code) {
     if (instruction.op == Opcode::While) conditions.push_back(instruction.at);
@@ -803,16 +813,25 @@ void CompileLoopHeads(const TokenList& tokens, LineCode& code) {
   }
 }
 
-int64_t CompileExpression(const TokenList& tokens, LineCode& code, std::size_t start,
+int64_t CompileExpression(const TokenList& tokens, CodeBuilder& code, std::size_t start,
                           bool& isText) {
   return LineCompiler(tokens, code).LoneExpression(start, isText);
 }
 
-uint32_t CompileFrom(const TokenList& tokens, LineCode& code, std::size_t start, bool loopHead) {
+uint32_t CompileFrom(const TokenList& tokens, CodeBuilder& code, std::size_t start, bool loopHead) {
   LineCompiler compiler(tokens, code);
   if (!loopHead) return compiler.Sequence(start);
   const int64_t head = compiler.LoopHead(start);
   return head < 0 ? UINT32_MAX : static_cast<uint32_t>(head);
+}
+
+uint32_t CompileFrom(const TokenList& tokens, LineCode& code, std::size_t start, bool loopHead) {
+  CodeBuilder grown(code);
+  const uint32_t pc = CompileFrom(tokens, grown, start, loopHead);
+  if (grown.size() != code.size() || grown.Entries().size() != code.Entries().size()) {
+    code.Replace(grown);
+  }
+  return pc;
 }
 
 }  // namespace tenrek

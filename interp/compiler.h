@@ -31,18 +31,22 @@ inline constexpr int kMaxCompiledTexts = 32;
 // instruction where the first one starts; with `loopHead`, the condition
 // of the WHILE whose keyword stands just before `start`, asked again by
 // WEND.
+uint32_t CompileFrom(const TokenList& tokens, CodeBuilder& code, std::size_t start,
+                     bool loopHead = false);
+// The same for a line's code, which takes what was compiled on (Replace).
 uint32_t CompileFrom(const TokenList& tokens, LineCode& code, std::size_t start,
                      bool loopHead = false);
 
 // Compiles, for each WHILE in `code`, its condition as WEND asks it
 // again, so that the loop finds it in place instead of the line's code
 // growing (and keeping the block it outgrew) while the loop runs.
-void CompileLoopHeads(const TokenList& tokens, LineCode& code);
+void CompileLoopHeads(const TokenList& tokens, CodeBuilder& code);
 
 // The expression at `start` alone, ending in Result, into `code` (empty):
 // the token after it, or -1 when it does not compile. `isText` says its
 // type.
-int64_t CompileExpression(const TokenList& tokens, LineCode& code, std::size_t start, bool& isText);
+int64_t CompileExpression(const TokenList& tokens, CodeBuilder& code, std::size_t start,
+                          bool& isText);
 
 // Where the run goes on at token `pos` of the line: past any ":", the
 // statement found there (the end of the line when none is).

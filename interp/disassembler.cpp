@@ -66,7 +66,7 @@ std::string Operands(const ProgramLine& line, const Instruction& i, std::size_t 
   switch (OpcodePayload(i.op)) {
     case Payload::Number: add(FormatNumber(i.number)); break;
     case Payload::Variable: add(i.variable->name); break;
-    case Payload::Text: add('"' + std::string(i.text, i.b) + '"'); break;
+    case Payload::Text: add('"' + std::string(i.text, i.length) + '"'); break;
     case Payload::Line: break;
     case Payload::None: break;
   }
@@ -74,31 +74,29 @@ std::string Operands(const ProgramLine& line, const Instruction& i, std::size_t 
   if (NamesRelation(i.op)) add(KindText(RelationOf(i.a)));
   switch (i.op) {
     case Opcode::Subscript: add("dimension " + std::to_string(i.a)); break;
-    case Opcode::ElementOfNumber: add("(" + std::to_string(i.b) + ")"); break;
+    case Opcode::ElementOfNumber: add("(" + std::to_string(i.element) + ")"); break;
     case Opcode::Element:
     case Opcode::StoreElement: add(std::to_string(i.a) + " subscripts"); break;
     case Opcode::Mid: add(std::to_string(i.a) + " arguments"); break;
     case Opcode::For: add(i.a != 0 ? "with STEP" : "step 1"); break;
     case Opcode::On:
-      add((i.a != 0 ? "GOSUB, " : "GOTO, ") + std::to_string(i.b) + " entries");
+      add((i.a != 0 ? "GOSUB, " : "GOTO, ") + std::to_string(i.count) + " entries");
       break;
     case Opcode::Jump:
     case Opcode::JumpUnless:
     case Opcode::JumpUnlessNumber:
     case Opcode::JumpUnlessScalar:
     case Opcode::JumpUnlessScalarAndNumber:
-    case Opcode::WhileAgain:
-      add("to " + std::to_string(static_cast<int64_t>(pc) + static_cast<int32_t>(i.b)));
-      break;
+    case Opcode::WhileAgain: add("to " + std::to_string(static_cast<int64_t>(pc) + i.jump)); break;
     case Opcode::GotoIfNumber:
     case Opcode::GotoIfScalarAndNumber: {
       const Instruction& keep = (&i)[KeptLineSlot(i.op)];
-      add("line " + std::to_string(static_cast<int32_t>(keep.b)) + ", else to " +
-          std::to_string(static_cast<int64_t>(pc) + static_cast<int32_t>(i.b)));
+      add("line " + std::to_string(KeptLineNumber(&keep)) + ", else to " +
+          std::to_string(static_cast<int64_t>(pc) + i.jump));
       break;
     }
     case Opcode::Goto:
-    case Opcode::Gosub: add("line " + std::to_string(static_cast<int32_t>(i.b))); break;
+    case Opcode::Gosub: add("line " + std::to_string(KeptLineNumber(&i))); break;
     case Opcode::Handler: add(ReasonText(line, i)); break;
     default: break;
   }
@@ -114,6 +112,8 @@ std::string DisassembleLine(Interpreter& interp, ProgramLine& line) {
                      std::to_string(code.size()) + " instructions)\n";
   const std::span<const Entry> entries = code.Entries();
   for (std::size_t pc = 0; pc < code.size(); ++pc) {
+    // The first statement's entry goes without saying (LineCode).
+    if (pc == 0) text += "  ; token 0: statement\n";
     // In the order they were made, the latest being first.
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
       if (entry->pc == pc) {

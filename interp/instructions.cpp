@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "interp/program.h"
+
 namespace tenrek {
 namespace {
 
@@ -32,32 +34,45 @@ std::string_view OpcodeDescription(Opcode op) {
   return kOpcodeInfo[static_cast<std::size_t>(op)].description;
 }
 
-LineCode::LineCode(uint64_t stamp, bool checkEvery) {
-  const Block empty{stamp, 0, 0, 0, checkEvery ? kCheckEvery : uint8_t{0}};
-  // Room for a short line's code and its two entries.
-  block_ = Allocate((8 * sizeof(Instruction) + 2 * sizeof(Entry)) / kUnit, empty, nullptr);
+int32_t KeptLineNumber(const Instruction* keep) {
+  return keep->target != nullptr ? keep[1].line->number : int32_t{keep[1].lineNumber};
 }
 
-LineCode::Block* LineCode::Allocate(std::size_t room, const Block& from, Block* outgrown) {
-  void* const memory = ::operator new(sizeof(Block) + room * kUnit);
-  const auto flags = static_cast<uint8_t>((from.flags & kCheckEvery) | (outgrown ? kOutgrown : 0));
-  Block* const block =
-      new (memory) Block{from.stamp, from.size, from.entries, static_cast<uint16_t>(room), flags};
-  std::copy_n(Code(&from), from.size, Code(block));
-  std::copy_n(EntriesOf(&from), from.entries, EntriesOf(block));
+CodeBuilder::CodeBuilder(const LineCode& code)
+    : code_(code.begin(), code.end()), checkEvery_(code.CheckEvery()) {
+  const std::span<const Entry> entries = code.Entries();
+  entries_.assign(entries.rbegin(), entries.rend());
+}
+
+void CodeBuilder::Append(const Instruction& instruction) {
+  if (code_.size() >= kMaxInstructions) throw std::length_error("a line's code is past its limit");
+  code_.push_back(instruction);
+}
+
+LineCode::LineCode(const CodeBuilder& built, uint32_t stamp)
+    : block_(Allocate(built, stamp, nullptr)) {}
+
+LineCode::Block* LineCode::Allocate(const CodeBuilder& built, uint32_t stamp, Block* outgrown) {
+  const Block header{stamp, static_cast<uint16_t>(built.size()),
+                     static_cast<uint16_t>(built.Entries().size()),
+                     static_cast<uint16_t>(built.CheckEvery() ? 1 : 0),
+                     static_cast<uint16_t>(outgrown != nullptr ? 1 : 0)};
+  Block* const block = new (::operator new(BytesOf(header))) Block(header);
+  std::copy(built.begin(), built.end(), Code(block));
+  // Kept the latest first, as a search for an entry is likeliest to want.
+  const std::span<const Entry> entries = built.Entries();
+  std::copy(entries.rbegin(), entries.rend(), EntriesOf(block));
   if (outgrown != nullptr) {
     const auto bits = reinterpret_cast<std::uintptr_t>(outgrown);
-    std::byte* const end = reinterpret_cast<std::byte*>(block + 1) + room * kUnit;
-    std::memcpy(end - sizeof bits, &bits, sizeof bits);
+    std::memcpy(OutgrownPlace(block), &bits, sizeof bits);
   }
   return block;
 }
 
 LineCode::Block* LineCode::OutgrownOf(const Block* block) {
-  if ((block->flags & kOutgrown) == 0) return nullptr;
+  if (block->outgrown == 0) return nullptr;
   std::uintptr_t bits = 0;
-  const std::byte* const end = reinterpret_cast<const std::byte*>(block + 1) + block->room * kUnit;
-  std::memcpy(&bits, end - sizeof bits, sizeof bits);
+  std::memcpy(&bits, OutgrownPlace(block), sizeof bits);
   return reinterpret_cast<Block*>(bits);
 }
 
@@ -70,31 +85,26 @@ void LineCode::Free(Block* block) {
   }
 }
 
-void LineCode::Reserve(std::size_t units) {
-  if (block_ == nullptr) *this = LineCode(0, false);
-  if (UnitsUsed(*block_) + units <= block_->room) return;
+void LineCode::Replace(const CodeBuilder& built) {
+  const uint32_t stamp = block_ != nullptr ? block_->stamp : 0;
   // Instructions in a block may be kept targets: it is kept, unless it
   // holds none.
-  Block* const outgrown = block_->size != 0 ? block_ : nullptr;
-  const std::size_t needed = UnitsUsed(*block_) - PointerUnits(*block_) + units +
-                             (outgrown != nullptr ? kPointerUnits : 0);
-  const std::size_t limit = kMaxInstructions * sizeof(Instruction) / kUnit;
-  if (needed > limit) throw std::length_error("a line's code is past its limit");
-  Block* const larger =
-      Allocate(std::min(std::max(needed, 2 * std::size_t{block_->room}), limit), *block_, outgrown);
+  Block* const outgrown = block_ != nullptr && block_->size != 0 ? block_ : nullptr;
+  Block* const replacement = Allocate(built, stamp, outgrown);
   if (outgrown == nullptr) Free(block_);
-  block_ = larger;
+  block_ = replacement;
 }
 
 void LineCode::Append(const Instruction& instruction) {
-  Reserve(sizeof(Instruction) / kUnit);
-  Code(block_)[block_->size++] = instruction;
+  CodeBuilder grown(*this);
+  grown.Append(instruction);
+  Replace(grown);
 }
 
 void LineCode::AddEntry(Entry entry) {
-  Reserve(sizeof(Entry) / kUnit);
-  ++block_->entries;
-  EntriesOf(block_)[0] = entry;
+  CodeBuilder grown(*this);
+  grown.AddEntry(entry);
+  Replace(grown);
 }
 
 std::span<const Entry> LineCode::Entries() const {
@@ -103,8 +113,8 @@ std::span<const Entry> LineCode::Entries() const {
 }
 
 void LineCode::Trim() {
-  if (block_ == nullptr) return;
-  Block* const trimmed = Allocate(UnitsUsed(*block_) - PointerUnits(*block_), *block_, nullptr);
+  if (block_ == nullptr || block_->outgrown == 0) return;
+  Block* const trimmed = Allocate(CodeBuilder(*this), block_->stamp, nullptr);
   Free(block_);
   block_ = trimmed;
 }
@@ -112,7 +122,7 @@ void LineCode::Trim() {
 std::size_t LineCode::Bytes() const {
   std::size_t bytes = 0;
   for (const Block* block = block_; block != nullptr; block = OutgrownOf(block)) {
-    bytes += sizeof(Block) + block->room * kUnit;
+    bytes += BytesOf(*block);
   }
   return bytes;
 }

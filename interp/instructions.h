@@ -9,17 +9,21 @@
 // Between two statements both stacks are empty.
 //
 // Operands: `a` a small count, a token kind or a relation (the orders
-// it accepts, as the operator table gives them), `at` a token index of the
-// line, `b` a jump's distance (in instructions, from the jump itself) or a
-// line number, and one payload: a number, a variable, a text or a kept
-// target.
+// it accepts, as the operator table gives them); a 16-bit one, which is a
+// statement's token index of the line (`at`), a jump's distance in
+// instructions from the jump itself (`jump`), a text's length or an
+// element; and one payload: a number, a variable, a text, a count or a
+// kept target. A line number is kept in the Target slot after its jump.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "interp/token.h"
 
@@ -48,7 +52,7 @@ enum class Payload : uint8_t { None, Number, Variable, Text, Line };
               "the top as the subscript of the one-dimensional array: its element (0 after \"Bad " \
               "subscript\")") \
   INSTRUCTION(ElementOfNumber, Variable, 1, 0, false, \
-              "push element b of the one-dimensional array: a subscript written as a number, " \
+              "push the element of the one-dimensional array: a subscript written as a number, " \
               "in range for the shape the code was compiled for") \
   INSTRUCTION( \
       ElementOfScalar, Variable, 1, 0, true, \
@@ -98,7 +102,7 @@ enum class Payload : uint8_t { None, Number, Variable, Text, Line };
   INSTRUCTION(CompareScalar, Variable, 0, 0, false, "relation a between the top and the scalar") \
   INSTRUCTION(Function, None, 0, 0, false, "numeric function a of the top") \
   /* ---- texts ---- */ \
-  INSTRUCTION(Literal, Text, 0, 1, false, "push the text (b characters)") \
+  INSTRUCTION(Literal, Text, 0, 1, false, "push the text (of its length)") \
   INSTRUCTION(Text, Variable, 0, 1, true, \
               "push the string scalar (empty after \"Variable not created\")") \
   INSTRUCTION(TakeText, Variable, 0, 1, true, \
@@ -138,30 +142,31 @@ enum class Payload : uint8_t { None, Number, Variable, Text, Line };
               "put the next slot's number or scalar into the numeric scalar") \
   INSTRUCTION(SetScalarLast, Variable, 0, 0, false, "SetScalar, then the EndLine after its slot") \
   INSTRUCTION(StoreText, Variable, 0, -1, true, "pop the text into the string scalar") \
-  INSTRUCTION(Jump, None, 0, 0, false, "go on at instruction b") \
-  INSTRUCTION(JumpUnless, None, -1, 0, false, "pop; go on at instruction b when it is 0") \
+  INSTRUCTION(Jump, None, 0, 0, false, "go on at instruction jump") \
+  INSTRUCTION(JumpUnless, None, -1, 0, false, "pop; go on at instruction jump when it is 0") \
   INSTRUCTION(JumpUnlessNumber, Number, -1, 0, false, \
-              "pop; go on at instruction b unless relation a holds between it and the number") \
+              "pop; go on at instruction jump unless relation a holds between it and the number") \
   INSTRUCTION(JumpUnlessScalar, Variable, -1, 0, false, \
-              "pop; go on at instruction b unless relation a holds between it and the scalar") \
+              "pop; go on at instruction jump unless relation a holds between it and the scalar") \
   INSTRUCTION(JumpUnlessScalarAndNumber, Variable, 0, 0, false, \
-              "go on at instruction b unless relation a holds between the scalar and the next " \
+              "go on at instruction jump unless relation a holds between the scalar and the next " \
               "slot's number") \
   INSTRUCTION(GotoIfNumber, Number, -1, 0, false, \
               "pop; when relation a holds between it and the number go on at the line the next " \
-              "slot names (kept as GOTO keeps it), else at instruction b") \
+              "slot names (kept as GOTO keeps it), else at instruction jump") \
   INSTRUCTION(GotoIfScalarAndNumber, Variable, 0, 0, false, \
               "when relation a holds between the scalar and the next slot's number go on at the " \
-              "line the slot after names (kept as GOTO keeps it), else at instruction b") \
+              "line the slot after names (kept as GOTO keeps it), else at instruction jump") \
   INSTRUCTION(Goto, Line, 0, 0, false, \
-              "go on at line b (where, and in the Target slot after it which line, kept once " \
-              "found)") \
+              "go on at the line its Target slot names (where, and in the slot which line, kept " \
+              "once found)") \
   INSTRUCTION(GotoComputed, None, -1, 0, false, "pop a line number, go on at that line") \
   INSTRUCTION(On, None, -1, 0, true, \
-              "pop the selector, rounded: go on at its entry among the b Goto entries after " \
+              "pop the selector, rounded: go on at its entry among the count Goto entries after " \
               "this one, or past them all; a 1 first pushes a GOSUB frame resuming at token at") \
-  INSTRUCTION(Gosub, Line, 0, 0, true, \
-              "push a GOSUB frame resuming at token at, go on at line b (kept as GOTO keeps it)") \
+  INSTRUCTION( \
+      Gosub, Line, 0, 0, true, \
+      "push a GOSUB frame resuming at token at, go on at its line (kept as GOTO keeps it)") \
   INSTRUCTION(GosubComputed, None, -1, 0, true, "the same, the line number popped") \
   INSTRUCTION(Return, Line, 0, 0, false, \
               "back to the innermost GOSUB, or the handler of the statement at token at") \
@@ -174,7 +179,7 @@ enum class Payload : uint8_t { None, Number, Variable, Text, Line };
   INSTRUCTION(WhileEnter, None, -1, 0, false, \
               "pop the condition: 0 drops the frame and passes over the body") \
   INSTRUCTION(WhileAgain, None, -1, 0, false, \
-              "pop the condition: go on at b, or drop the frame and go back after the WEND") \
+              "pop the condition: go on at jump, or drop the frame and go back after the WEND") \
   INSTRUCTION(WhileAgainLast, None, -1, 0, false, \
               "pop the condition: go on through the EndLine in the next slot, or drop the frame " \
               "and go back after the WEND (a body that starts on the next line)") \
@@ -192,11 +197,11 @@ enum class Payload : uint8_t { None, Number, Variable, Text, Line };
   INSTRUCTION(OperandScalar, Variable, 0, 0, false, \
               "never run: a numeric scalar for the instruction before") \
   INSTRUCTION(Target, Line, 0, 0, false, \
-              "never run: after GOTO and GOSUB one slot keeps the line gone to; after a GotoIf " \
-              "two keep it as GOTO does (line b, where, then which line); after NEXT, RETURN and " \
-              "WEND two keep where they went last (the instruction, b 1 when in the line after) " \
-              "and from where (line and token b, its top bit set when the instruction starts " \
-              "the owner's own line)")
+              "never run: after GOTO and GOSUB one slot names the line gone to (lineNumber) and " \
+              "keeps it once found; after a GotoIf two keep it as GOTO does (where, then which " \
+              "line); after NEXT, RETURN and WEND two keep where they went last (the " \
+              "instruction, a 1 when in the line after) and from where (line and token at, its " \
+              "top bit set when the instruction starts the owner's own line)")
 
 enum class Opcode : uint8_t {
 #define TENREK_OPCODE_ENUMERATOR(name, payload, numbers, texts, checked, doc) name,
@@ -226,27 +231,64 @@ constexpr StackEffect EffectOf(Opcode op, int a) {
 
 struct Variable;
 
-// One instruction, 16 bytes.
-struct Instruction {
+// A payload value at a 4-byte boundary: read and written whole, never
+// bound by reference (a `const double&` to it would be misaligned).
+template <typename T>
+class Unaligned {
+ public:
+  Unaligned() = default;
+  Unaligned(T value) { *this = value; }  // NOLINT(google-explicit-constructor)
+  operator T() const {                   // NOLINT(google-explicit-constructor)
+    T value;
+    std::memcpy(&value, bytes_, sizeof value);
+    return value;
+  }
+  Unaligned& operator=(T value) {
+    std::memcpy(bytes_, &value, sizeof value);
+    return *this;
+  }
+  T operator->() const requires std::is_pointer_v<T> { return *this; }
+
+ private:
+  std::byte bytes_[sizeof(T)];
+};
+
+// One instruction, 12 bytes: a head of four and one 8-byte payload at a
+// 4-byte boundary, so that no instruction pads its payload out to 16 (x86
+// reads an unaligned payload at full speed). An operand that has no room
+// here lives in a slot of its own after the instruction.
+struct alignas(4) Instruction {
   Opcode op = Opcode::EndLine;
   uint8_t a = 0;
-  uint16_t at = 0;
-  uint32_t b = 0;
   union {
-    double number = 0.0;
-    Variable* variable;
-    const char* text;
-    Instruction* target;  // where a jump or line end goes on, once found
-    ProgramLine* line;    // the line of a kept target, or the line it came from
+    uint16_t at = 0;   // a statement's instructions: the token where it starts
+    int16_t jump;      // a jump: its distance, in instructions
+    uint16_t length;   // Literal: the text's characters
+    uint16_t element;  // ElementOfNumber: the element read
+  };
+  union {
+    Unaligned<double> number = 0.0;
+    Unaligned<Variable*> variable;
+    Unaligned<const char*> text;
+    Unaligned<Instruction*> target;  // where a jump or line end goes on, once found
+    Unaligned<ProgramLine*> line;    // the line of a kept target, or the line it came from
+    Unaligned<int32_t> lineNumber;   // a kept jump's Target slot, until its line is found
+    Unaligned<uint32_t> count;       // On: its entries
   };
 };
-static_assert(sizeof(Instruction) == 16);
+static_assert(sizeof(Instruction) == 12 && alignof(Instruction) == 4);
 
-// The slot after a GotoIf that names its line (in b) and keeps it: past
+// The slot after a GotoIf that keeps its line as a Goto does: past
 // the operand slot that GotoIfScalarAndNumber reads its number from.
 constexpr std::ptrdiff_t KeptLineSlot(Opcode gotoIf) {
   return gotoIf == Opcode::GotoIfScalarAndNumber ? 2 : 1;
 }
+
+// The line number a kept jump names, `keep` holding where its line's code
+// starts once found and the slot after it which line: the slot's own
+// number until then, the found line's after (its number while the code
+// that keeps it is current).
+int32_t KeptLineNumber(const Instruction* keep);
 
 // Why a statement runs through its handler, kept in a Handler's operand a.
 enum class HandlerReason : uint8_t {
@@ -268,13 +310,73 @@ struct Entry {
 };
 static_assert(sizeof(Entry) == 4);
 
+// The statement at `token` starts at instruction `pc`, or -1, in code
+// holding `size` instructions and the entries given. One entry goes
+// without saying and is not kept: a line's code starts with its first
+// statement, compiled before any other, so token 0 is at instruction 0.
+inline int64_t EntryIn(std::span<const Entry> entries, std::size_t size, std::size_t token,
+                       bool loopHead) {
+  if (token == 0 && !loopHead && size != 0) return 0;
+  for (const Entry& entry : entries) {
+    if (entry.token == token && entry.loopHead == loopHead) return entry.pc;
+  }
+  return -1;
+}
+
+class LineCode;
+
+// Code being compiled: it grows freely, then becomes a line's code
+// (LineCode) or runs as an expression.
+class CodeBuilder {
+ public:
+  // The most instructions a line's code may hold. Each token of a line
+  // (1023 characters at most) compiles to a few instructions, and each
+  // statement start is compiled once, so no line comes near this.
+  static constexpr std::size_t kMaxInstructions = 16000;
+
+  explicit CodeBuilder(bool checkEvery = false) : checkEvery_(checkEvery) {}
+  // The code of `code` so far, to compile more of.
+  explicit CodeBuilder(const LineCode& code);
+
+  // Every statement starts with a Statement check (a statement limit is
+  // counted), not only those after a checked one.
+  bool CheckEvery() const { return checkEvery_; }
+
+  std::size_t size() const { return code_.size(); }
+  Instruction* data() { return code_.data(); }
+  const Instruction* data() const { return code_.data(); }
+  Instruction* begin() { return data(); }
+  Instruction* end() { return data() + size(); }
+  const Instruction* begin() const { return data(); }
+  const Instruction* end() const { return data() + size(); }
+  Instruction& back() { return code_.back(); }
+  Instruction& operator[](std::size_t pc) { return code_[pc]; }
+  const Instruction& operator[](std::size_t pc) const { return code_[pc]; }
+
+  void Append(const Instruction& instruction);
+  // Drops the instructions from `size` on.
+  void Truncate(std::size_t size) { code_.resize(size); }
+
+  void AddEntry(Entry entry) { entries_.push_back(entry); }
+  // The entries, the earliest first.
+  std::span<const Entry> Entries() const { return entries_; }
+  int64_t EntryAt(std::size_t token, bool loopHead = false) const {
+    return EntryIn(entries_, size(), token, loopHead);
+  }
+
+ private:
+  std::vector<Instruction> code_;
+  std::vector<Entry> entries_;
+  bool checkEvery_ = false;
+};
+
 // A line compiled: valid while the interpreter's code stamp is the one it
 // was made for (IsCurrent).
 // Instruction 0 is the line's first statement; more statements are
 // compiled on as the run first reaches them (the entries say where).
 //
-// The code is one heap block: a 16-byte header, then its room, which the
-// instructions fill from the front and the entries from the back.
+// The code is one heap block of just its size: an 8-byte header, the
+// instructions, then the entries.
 //
 // Kept targets are the addresses of instructions, so an instruction never
 // moves while its code is current: a block the code outgrows is kept, not
@@ -282,14 +384,13 @@ static_assert(sizeof(Entry) == 4);
 // to run, since it is a prefix of the code and its jumps are relative.
 class LineCode {
  public:
-  // The most instructions a line's code may hold. Each token of a line
-  // (1023 characters at most) compiles to a few instructions, and each
-  // statement start is compiled once, so no line comes near this.
-  static constexpr std::size_t kMaxInstructions = 16000;
+  static constexpr std::size_t kMaxInstructions = CodeBuilder::kMaxInstructions;
 
   LineCode() noexcept = default;
+  // The code `built`, current under `stamp`.
+  LineCode(const CodeBuilder& built, uint32_t stamp);
   // Empty code for the stamp, each statement checked when `checkEvery`.
-  LineCode(uint64_t stamp, bool checkEvery);
+  LineCode(uint32_t stamp, bool checkEvery) : LineCode(CodeBuilder(checkEvery), stamp) {}
   LineCode(LineCode&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
   LineCode& operator=(LineCode&& other) noexcept {
     std::swap(block_, other.block_);
@@ -299,10 +400,12 @@ class LineCode {
   LineCode& operator=(const LineCode&) = delete;
   ~LineCode() { Free(block_); }
 
-  bool IsCurrent(uint64_t stamp) const { return block_ != nullptr && block_->stamp == stamp; }
-  // Every statement starts with a Statement check (a statement limit is
-  // counted), not only those after a checked one.
-  bool CheckEvery() const { return block_ != nullptr && (block_->flags & kCheckEvery) != 0; }
+  bool IsCurrent(uint32_t stamp) const { return block_ != nullptr && block_->stamp == stamp; }
+  // Current under no stamp from now on (the stamps have wrapped round).
+  void Forget() {
+    if (block_ != nullptr) block_->stamp = 0;
+  }
+  bool CheckEvery() const { return block_ != nullptr && block_->checkEvery != 0; }
 
   std::size_t size() const { return block_ == nullptr ? 0 : block_->size; }
   Instruction* data() { return block_ == nullptr ? nullptr : Code(block_); }
@@ -315,70 +418,57 @@ class LineCode {
   Instruction& operator[](std::size_t pc) { return data()[pc]; }
   const Instruction& operator[](std::size_t pc) const { return data()[pc]; }
 
+  // Takes the code `built`, this code grown: the block it replaces is
+  // kept when it holds instructions, which targets may have kept.
+  void Replace(const CodeBuilder& built);
+  // One instruction or entry more, as Replace takes it.
   void Append(const Instruction& instruction);
-  // Drops the instructions from `size` on (code just compiled, which no
-  // target can have kept).
-  void Truncate(std::size_t size) { block_->size = static_cast<uint16_t>(size); }
-
   void AddEntry(Entry entry);
+
   // The entries, the latest first.
   std::span<const Entry> Entries() const;
   // The instruction where the statement at `token` starts, or -1.
   int64_t EntryAt(std::size_t token, bool loopHead = false) const {
-    for (const Entry& entry : Entries()) {
-      if (entry.token == token && entry.loopHead == loopHead) return entry.pc;
-    }
-    return -1;
+    return EntryIn(Entries(), size(), token, loopHead);
   }
 
-  // Frees the blocks outgrown and the spare room: for code just compiled,
-  // in which nothing can have kept an address yet.
+  // Frees the blocks outgrown: for code in which nothing can have kept an
+  // address yet.
   void Trim();
   // What the line's code holds on the heap.
   std::size_t Bytes() const;
 
  private:
   // The header. A block that replaced another keeps the one it replaced,
-  // its pointer in the last bytes of the room (kOutgrown set).
+  // its pointer after the entries (outgrown set).
   struct Block {
-    uint64_t stamp;
+    uint32_t stamp;
     uint16_t size;  // instructions
-    uint16_t entries;
-    uint16_t room;  // in 4-byte units after the header
-    uint8_t flags;
+    uint16_t entries : 14;
+    uint16_t checkEvery : 1;
+    uint16_t outgrown : 1;
   };
-  static_assert(sizeof(Block) == 16 && sizeof(Block) % alignof(Instruction) == 0);
-  static constexpr uint8_t kCheckEvery = 1;
-  static constexpr uint8_t kOutgrown = 2;
-  static constexpr std::size_t kUnit = 4;
-  static constexpr std::size_t kPointerUnits = sizeof(std::uintptr_t) / kUnit;
+  static_assert(sizeof(Block) == 8 && sizeof(Block) % alignof(Instruction) == 0);
 
   static Instruction* Code(Block* block) { return reinterpret_cast<Instruction*>(block + 1); }
   static const Instruction* Code(const Block* block) {
     return reinterpret_cast<const Instruction*>(block + 1);
   }
-  static std::size_t PointerUnits(const Block& block) {
-    return (block.flags & kOutgrown) != 0 ? kPointerUnits : 0;
-  }
-  // The entries end where the room does, or before the outgrown block's
-  // pointer.
   static Entry* EntriesOf(Block* block) {
-    std::byte* const room = reinterpret_cast<std::byte*>(block + 1);
-    return reinterpret_cast<Entry*>(room + (block->room - PointerUnits(*block)) * kUnit) -
-           block->entries;
+    return reinterpret_cast<Entry*>(Code(block) + block->size);
   }
   static const Entry* EntriesOf(const Block* block) { return EntriesOf(const_cast<Block*>(block)); }
-  static Block* OutgrownOf(const Block* block);
-  static std::size_t UnitsUsed(const Block& block) {
-    return (block.size * sizeof(Instruction) + block.entries * sizeof(Entry)) / kUnit +
-           PointerUnits(block);
+  static std::byte* OutgrownPlace(const Block* block) {
+    return reinterpret_cast<std::byte*>(const_cast<Entry*>(EntriesOf(block) + block->entries));
   }
-  // A block with `room` units, the code and entries of `from` copied in,
-  // keeping `outgrown` (or null).
-  static Block* Allocate(std::size_t room, const Block& from, Block* outgrown);
+  static std::size_t BytesOf(const Block& block) {
+    return sizeof(Block) + block.size * sizeof(Instruction) + block.entries * sizeof(Entry) +
+           (block.outgrown != 0 ? sizeof(Block*) : 0);
+  }
+  static Block* OutgrownOf(const Block* block);
+  // A block holding `built`, under `stamp`, keeping `outgrown` (or null).
+  static Block* Allocate(const CodeBuilder& built, uint32_t stamp, Block* outgrown);
   static void Free(Block* block);
-  // Makes room for `units` more, moving to a larger block when full.
-  void Reserve(std::size_t units);
 
   Block* block_ = nullptr;
 };

@@ -195,6 +195,13 @@ void Interpreter::ClearProgramState(StatementCursor& cursor) {
   ClearVariables(*this);
 }
 
+void Interpreter::NextCodeStamp() {
+  if (++codeStamp_ != 0) return;
+  codeStamp_ = 1;
+  for (ProgramLine* line = program.First(); line != nullptr; line = line->next) line->code.Forget();
+  for (const auto& line : retiredLines_) line->code.Forget();
+}
+
 void Interpreter::RemoveLine(ProgramLine* line) {
   if (line == nullptr) return;
   if (line == dataLine) ResetReadPosition();

@@ -111,7 +111,7 @@ class Interpreter {
   // is broken as by Ctrl-C. For callers that must get control back.
   void SetStatementLimit(uint64_t limit) {
     // Compiled code counted statement by statement is compiled so.
-    if ((limit != 0) != (statementLimit_ != 0)) ++codeStamp_;
+    if ((limit != 0) != (statementLimit_ != 0)) NextCodeStamp();
     statementLimit_ = limit;
     CallAttention();
   }
@@ -132,13 +132,16 @@ class Interpreter {
   // The one owner of what compiled code depends on: compiled lines and
   // the targets they keep hold while the stamp stays as it was when they
   // were made. Never 0.
-  uint64_t CodeStamp() const { return codeStamp_; }
+  uint32_t CodeStamp() const { return codeStamp_; }
   // Compiled code no longer holds: a line stored, removed or renumbered,
   // variables changing shape (DIM, a first subscripted use, CLEAR, NEW).
   void CodeChanged() {
-    ++codeStamp_;
+    NextCodeStamp();
     CallAttention();
   }
+  // The stamp a run of changes has come to, for a test of what follows
+  // when the stamps wrap round.
+  void SkipCodeStampsTo(uint32_t stamp) { codeStamp_ = stamp; }
   // RENUM's final pass over the stored lines.
   void RenumberLines(int32_t first, int32_t increment) {
     program.ApplyNewNumbers(first, increment);
@@ -280,9 +283,13 @@ class Interpreter {
   // session can pile up frames that the end of each command must not scan.
   std::size_t lowestCommandFrame_ = kNoCommandFrame;
   void CallAttention() { attention_.fetch_add(1, std::memory_order_relaxed); }
+  // A new code stamp. Each line's code keeps the 32 bits of the one it was
+  // made under: when they wrap round, all code is forgotten, so that none
+  // made under an earlier stamp of the same number passes for current.
+  void NextCodeStamp();
 
   std::atomic<uint32_t> attention_{0};
-  uint64_t codeStamp_ = 1;
+  uint32_t codeStamp_ = 1;
   ProgramLine* currentLine_ = nullptr;
   int32_t nestingDepth_ = 0;
   bool abandoned_ = false;

@@ -120,12 +120,12 @@ inline int64_t CellOf(const Variable& variable, const double* indexes, int count
 
 // The value an OperandNumber or OperandScalar slot gives.
 inline double OperandValue(const Instruction& slot) {
-  return slot.op == Opcode::OperandNumber ? slot.number : slot.variable->number;
+  return slot.op == Opcode::OperandNumber ? double{slot.number} : slot.variable->number;
 }
 
 // Where a jump goes: its distance is counted from the jump, so that code in
 // a buffer its line outgrew jumps within that buffer.
-inline Instruction* JumpTarget(Instruction* jump) { return jump + static_cast<int32_t>(jump->b); }
+inline Instruction* JumpTarget(Instruction* jump) { return jump + jump->jump; }
 
 // Element `cell` of a numeric array whose subscript was found in range;
 // 0 should its values ever be fewer than its shape says.
@@ -150,7 +150,7 @@ class Machine {
   }
 
   // The compiled expression `code`: its value.
-  Value RunExpression(LineCode& code, bool isText) {
+  Value RunExpression(CodeBuilder& code, bool isText) {
     Run(code.data());
     if (isText) return Value::Text(std::string(resultText_));
     return Value::Number(resultNumber_);
@@ -226,11 +226,7 @@ class Machine {
   // GOTO and GOSUB: line `number`. For a line written as a number, `keep`
   // keeps where its code starts once found, and the slot after it which
   // line; a computed line may change, so it has none (null).
-  [[gnu::always_inline]] Instruction* JumpToNumber(Instruction* keep, int32_t number) {
-    if (keep != nullptr && keep->target != nullptr && interp_.Attention() == attention_)
-        [[likely]] {
-      return Enter(keep->target, keep[1].line);
-    }
+  Instruction* JumpToNumber(Instruction* keep, int32_t number) {
     // Looked up, whether it is then kept or not: a jump that stops keeping
     // its line shows in the count.
     ++interp_.targetsFound;
@@ -249,13 +245,20 @@ class Machine {
     }
     return Enter(start, line);
   }
-  // A line written as a number: `keep` names it in b.
+  // A line written as a number, named by the slot after `keep`.
   [[gnu::always_inline]] Instruction* GotoKept(Instruction* keep) {
-    return JumpToNumber(keep, static_cast<int32_t>(keep->b));
+    if (keep->target != nullptr && interp_.Attention() == attention_) [[likely]] {
+      return Enter(keep->target, keep[1].line);
+    }
+    return JumpToNumber(keep, KeptLineNumber(keep));
   }
-  Instruction* Gosub(std::size_t resume, Instruction* keep, int32_t number) {
+  Instruction* Gosub(std::size_t resume, Instruction* keep) {
     PushFrameHere(FrameKind::Gosub, resume);
-    return JumpToNumber(keep, number);
+    return GotoKept(keep);
+  }
+  Instruction* GosubComputed(std::size_t resume, int32_t number) {
+    PushFrameHere(FrameKind::Gosub, resume);
+    return JumpToNumber(nullptr, number);
   }
   // Pushes a frame that resumes at token `resume` of this line, counted
   // against the budget; its FOR fields are the caller's to fill.
@@ -275,7 +278,7 @@ class Machine {
   // from there (NEXT), from the end of the statement there (RETURN), or
   // the WHILE condition there (WEND).
   enum class Way : uint8_t { AtStatement, PastStatement, LoopHead };
-  static constexpr uint32_t kStartsOwnLine = 1u << 31;
+  static constexpr uint16_t kStartsOwnLine = 1u << 15;
 
   // Where the run goes on from token `pos` of `from`, the way `way`, kept
   // in the two Target slots after instruction `owner` of this line; null,
@@ -290,20 +293,21 @@ class Machine {
   // or the budget is looked for on each arrival, as GOTO looks for them.
   [[gnu::always_inline]] Instruction* Arrive(Instruction* owner, ProgramLine* from, std::size_t pos,
                                              Way way) {
-    if (owner[1].target == nullptr || owner[2].line != from || owner[2].b != pos) [[unlikely]] {
-      if (owner[2].b == (static_cast<uint32_t>(pos) | kStartsOwnLine) && owner[2].line == from &&
+    if (owner[1].target == nullptr || owner[2].line != from || owner[2].at != pos) [[unlikely]] {
+      if (owner[2].at == (pos | kStartsOwnLine) && owner[2].line == from &&
           owner[1].target != nullptr) {
         if (interp_.Attention() != attention_) return nullptr;
       } else if (!Find(owner, from, pos, way)) {
         return nullptr;
       }
     }
-    return Enter(owner[1].target, owner[1].b != 0 ? from->next : from);
+    return Enter(owner[1].target, owner[1].a != 0 ? from->next : from);
   }
   // Finds and keeps the target; false when there is none to keep.
   [[gnu::noinline]] bool Find(Instruction* owner, ProgramLine* from, std::size_t pos, Way way) {
     ++interp_.targetsFound;
-    if (from == nullptr || from->removed) return false;
+    // A token past the slot's 15 bits is never kept (no line holds one).
+    if (from == nullptr || from->removed || pos >= kStartsOwnLine) return false;
     const TokenList& tokens = from->tokens;
     std::size_t start = pos;
     if (way == Way::PastStatement) {
@@ -334,9 +338,9 @@ class Machine {
     // Compiling may have moved this line's code on to a larger buffer;
     // `owner` stays where it was, in the buffer kept.
     owner[1].target = code.data() + pc;
-    owner[1].b = line != from ? 1 : 0;
+    owner[1].a = line != from ? 1 : 0;
     owner[2].line = from;
-    owner[2].b = static_cast<uint32_t>(pos) | (line != from && line == line_ ? kStartsOwnLine : 0);
+    owner[2].at = static_cast<uint16_t>(pos | (line != from && line == line_ ? kStartsOwnLine : 0));
     return true;
   }
 
@@ -599,7 +603,7 @@ op_ElementAt : {
   NEXT_INSTRUCTION();
 }
 op_ElementOfNumber:
-  push(StoredElement(*i->variable, i->b));
+  push(StoredElement(*i->variable, i->element));
   NEXT_INSTRUCTION();
 op_ElementOfScalar : {
   const Variable& array = *i->variable;
@@ -738,7 +742,7 @@ op_Function:
   top = NumericFunction(KindOf(*i), top);
   NEXT_INSTRUCTION();
 op_Literal:
-  *t++ = std::string_view(i->text, i->b);
+  *t++ = std::string_view(i->text, i->length);
   NEXT_INSTRUCTION();
 op_Text:
   *t++ = TextOf(*i->variable);
@@ -874,16 +878,16 @@ op_GotoComputed:
 op_On : {
   const int32_t selector = RoundToInt(pop());
   if (i->a != 0) PushFrameHere(FrameKind::Gosub, i->at);
-  const uint32_t entries = i->b;
+  const uint32_t entries = i->count;
   // Each entry is a Goto and its Target slot.
   const bool chosen = selector >= 1 && static_cast<uint32_t>(selector) <= entries;
   ip += 2 * (chosen ? static_cast<uint32_t>(selector) - 1 : entries);
   NEXT_INSTRUCTION();
 }
 op_Gosub:
-  GO_ON(Gosub(i->at, i, static_cast<int32_t>(i->b)));
+  GO_ON(Gosub(i->at, i));
 op_GosubComputed:
-  GO_ON(Gosub(i->at, nullptr, RoundToInt(pop())));
+  GO_ON(GosubComputed(i->at, RoundToInt(pop())));
 op_Return:
   GO_ON(Return(*i));
 op_For : {
@@ -937,12 +941,10 @@ op_Result:
 }  // namespace
 
 LineCode& CompileLine(Interpreter& interp, ProgramLine& line) {
-  line.code = LineCode(interp.CodeStamp(), interp.StatementLimited());
-  CompileFrom(line.tokens, line.code, 0);
-  CompileLoopHeads(line.tokens, line.code);
-  // No address in code just made is kept anywhere yet: the blocks it
-  // outgrew while compiling, and the room left in its own, can go.
-  line.code.Trim();
+  CodeBuilder built(interp.StatementLimited());
+  CompileFrom(line.tokens, built, 0);
+  CompileLoopHeads(line.tokens, built);
+  line.code = LineCode(built, interp.CodeStamp());
   return line.code;
 }
 
@@ -960,7 +962,7 @@ bool RunCompiled(Interpreter& interp, StatementCursor& cursor, std::string& mess
 bool EvaluateCompiled(Interpreter& interp, const TokenList& tokens, std::size_t& pos,
                       Value& value) {
   if (!interp.compileLines || interp.NestingDepth() != 0) return false;
-  LineCode code;
+  CodeBuilder code;
   bool isText = false;
   const int64_t end = CompileExpression(tokens, code, pos, isText);
   if (end < 0) return false;

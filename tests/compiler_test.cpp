@@ -4,6 +4,7 @@
 // through its handler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -231,7 +232,7 @@ TEST(Compiler, AWhileLineHoldsItsConditionBeforeTheLoopRuns) {
   }
 }
 
-constexpr std::size_t kLineCodeHeaderBytes = 16;
+constexpr std::size_t kLineCodeHeaderBytes = 8;
 
 // A line compiles to no more than about twice the bytes its tokens take.
 TEST(Compiler, CompiledLinesStaySmall) {
@@ -249,6 +250,93 @@ TEST(Compiler, CompiledLinesStaySmall) {
   }
 }
 
+// What the compiled lines of a program hold, against its tokens.
+struct ProgramBytes {
+  std::size_t tokens = 0;
+  std::size_t code = 0;
+};
+
+ProgramBytes BytesOf(Interpreter& interp) {
+  ProgramBytes bytes;
+  for (ProgramLine* line = interp.program.First(); line != nullptr; line = line->next) {
+    bytes.tokens += line->tokens.HeapBytes();
+    bytes.code += CodeOf(interp, *line).Bytes();
+  }
+  return bytes;
+}
+
+// The benchmark programs' lines compile to at most twice their tokens'
+// bytes, all told: when first compiled, and after one pass, by when DIM
+// has shaped the arrays and their statements are compiled again.
+TEST(Compiler, BenchmarkProgramsTakeAtMostTwiceTheirTokensBytes) {
+  const std::filesystem::path folder =
+      std::filesystem::path(__FILE__).parent_path() / "bench_programs";
+  for (const char* name : {"bm7", "sieve", "mandel", "strings", "gosub", "lines"}) {
+    SCOPED_TRACE(name);
+    testing::BasicTest basic;
+    std::ifstream in(folder / (std::string(name) + ".bas"));
+    for (std::string line; std::getline(in, line);) {
+      basic.Command(line.starts_with("5 N=") ? "5 N=1" : line);
+    }
+    const ProgramBytes compiled = BytesOf(basic.interp);
+    EXPECT_LE(compiled.code, 2 * compiled.tokens) << compiled.code << " / " << compiled.tokens;
+    basic.Command("RUN");
+    ASSERT_EQ(basic.interp.errorNumber, 0) << basic.interp.errorText;
+    const ProgramBytes run = BytesOf(basic.interp);
+    EXPECT_LE(run.code, 2 * run.tokens) << run.code << " / " << run.tokens;
+  }
+}
+
+// Two statement starts are known without an entry kept for them: the
+// first statement, at instruction 0, and the line's end, where any EndLine
+// goes on. Compiling on from either adds nothing, and a branch to the end
+// shares the EndLine already there.
+TEST(Compiler, TheFirstStatementAndTheLineEndNeedNoEntry) {
+  testing::BasicTest basic;
+  basic.Enter({"10 IF X<3 THEN Y=1: Z=2", "20 GOTO 10", "30 :: X=1"});
+  for (ProgramLine* line = basic.interp.program.First(); line != nullptr; line = line->next) {
+    SCOPED_TRACE(line->number);
+    LineCode& code = CodeOf(basic.interp, *line);
+    const std::size_t size = code.size();
+    const std::size_t endLines = static_cast<std::size_t>(std::count_if(
+        code.begin(), code.end(), [](const Instruction& i) { return i.op == Opcode::EndLine; }));
+    EXPECT_LE(endLines, 1u);
+    for (const Entry& entry : code.Entries()) {
+      EXPECT_NE(entry.token, 0u);
+      EXPECT_LT(entry.token, line->tokens.size());
+    }
+    EXPECT_EQ(code.EntryAt(0), 0);
+    EXPECT_EQ(CompileFrom(line->tokens, code, 0), 0u);
+    const uint32_t end = CompileFrom(line->tokens, code, line->tokens.size());
+    EXPECT_EQ(code[end].op, Opcode::EndLine);
+    EXPECT_EQ(code.size(), size + (endLines == 0 ? 1 : 0));
+  }
+}
+
+// Each line's code keeps the 32 bits of the stamp it was made under. When
+// the stamps wrap round, all code is forgotten: code made under a stamp
+// does not pass for current when a later one comes round to its number.
+TEST(Compiler, CodeIsForgottenWhenTheStampsWrapRound) {
+  testing::BasicTest basic;
+  basic.Enter({"10 X=A(1)+1"});
+  basic.Command("DIM A(2): A(1)=5");
+  ProgramLine* const first = basic.interp.program.First();
+  CodeOf(basic.interp, *first);
+  const uint32_t stamp = basic.interp.CodeStamp();
+  ASSERT_TRUE(first->code.IsCurrent(stamp));
+  basic.Command("CLEAR");  // A goes: code that still read it would read a freed array
+  basic.interp.SkipCodeStampsTo(UINT32_MAX);
+  basic.interp.CodeChanged();
+  EXPECT_EQ(basic.interp.CodeStamp(), 1u);
+  basic.interp.SkipCodeStampsTo(stamp - 1);
+  basic.interp.CodeChanged();
+  ASSERT_EQ(basic.interp.CodeStamp(), stamp);
+  EXPECT_FALSE(first->code.IsCurrent(stamp));
+  basic.Command("RUN");
+  EXPECT_EQ(basic.interp.errorNumber, 0) << basic.interp.errorText;
+  EXPECT_EQ(basic.Number("X"), 1);
+}
+
 // Code that grows moves to larger blocks; the instructions already run
 // stay where they were, and every instruction and entry is kept.
 TEST(Compiler, LineCodeKeepsWhatItHeldAsItGrows) {
@@ -257,15 +345,15 @@ TEST(Compiler, LineCodeKeepsWhatItHeldAsItGrows) {
   for (uint16_t k = 0; k < 300; ++k) {
     Instruction instruction;
     instruction.op = Opcode::Jump;
-    instruction.b = k;
+    instruction.jump = static_cast<int16_t>(k);
     code.Append(instruction);
     first.push_back(&code.back());
     if (k % 3 == 0) code.AddEntry({k, k % 2 == 1, k});
   }
   ASSERT_EQ(code.size(), 300u);
   for (uint16_t k = 0; k < 300; ++k) {
-    EXPECT_EQ(code[k].b, k);
-    EXPECT_EQ(first[k]->b, k);  // read from the block it was made in
+    EXPECT_EQ(code[k].jump, k);
+    EXPECT_EQ(first[k]->jump, k);  // read from the block it was made in
     EXPECT_EQ(code.EntryAt(k, k % 2 == 1), k % 3 == 0 ? k : -1);
   }
   EXPECT_TRUE(code.IsCurrent(7));

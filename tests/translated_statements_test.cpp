@@ -98,6 +98,8 @@ TEST(TranslatedStatements, AssignmentsAgreeWithTheirHandlers) {
       // subscripts written as numbers, in range and out of it
       {"10 DIM A(5): A(5)=7: A(2)=4: X=A(5)+A(0.4)+A(4.6)+A(2.49)+A(-0.5)",
        "20 PRINT X: X=A(-0.51): Y=A(6): PRINT X;Y"},
+      {"10 DIM A(70000): A(70000)=7: A(65535)=2: A(65536)=3: A(4464)=1",
+       "20 W=A(70000): X=A(65535): Y=A(65536): Z=A(4464): PRINT W;X;Y;Z"},
       // plain values set, a number before a scalar read the other way round
       {"10 N=0/0: B=2: A=B: C=7: D=2*B+1: E=3*N: F=N", "20 G=1+B: H=0: A=A+1",
        "30 PRINT A;C;D;E;F;G;H"},
