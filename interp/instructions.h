@@ -240,17 +240,19 @@ class Unaligned {
   Unaligned(T value) { *this = value; }  // NOLINT(google-explicit-constructor)
   operator T() const {                   // NOLINT(google-explicit-constructor)
     T value;
-    std::memcpy(&value, bytes_, sizeof value);
+    std::memcpy(&value, bytes_, kBytes);
     return value;
   }
   Unaligned& operator=(T value) {
-    std::memcpy(bytes_, &value, sizeof value);
+    std::memcpy(bytes_, &value, kBytes);
     return *this;
   }
   T operator->() const requires std::is_pointer_v<T> { return *this; }
 
  private:
-  std::byte bytes_[sizeof(T)];
+  // The value's own bytes, a pointer's included.
+  static constexpr std::size_t kBytes = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+  std::byte bytes_[kBytes];
 };
 
 // One instruction, 12 bytes: a head of four and one 8-byte payload at a
@@ -463,7 +465,7 @@ class LineCode {
   }
   static std::size_t BytesOf(const Block& block) {
     return sizeof(Block) + block.size * sizeof(Instruction) + block.entries * sizeof(Entry) +
-           (block.outgrown != 0 ? sizeof(Block*) : 0);
+           (block.outgrown != 0 ? sizeof(std::uintptr_t) : 0);
   }
   static Block* OutgrownOf(const Block* block);
   // A block holding `built`, under `stamp`, keeping `outgrown` (or null).
