@@ -109,7 +109,9 @@ std::string DisassembleLine(Interpreter& interp, ProgramLine& line) {
   const LineCode& code = CodeOf(interp, line);
   std::string text = "line " + std::to_string(line.number) + " (" +
                      std::to_string(line.tokens.size()) + " tokens, " +
-                     std::to_string(code.size()) + " instructions)\n";
+                     std::to_string(code.size()) + " instructions; " +
+                     std::to_string(line.tokens.HeapBytes()) + " bytes of tokens, " +
+                     std::to_string(code.Bytes()) + " compiled)\n";
   const std::span<const Entry> entries = code.Entries();
   for (std::size_t pc = 0; pc < code.size(); ++pc) {
     // The first statement's entry goes without saying (LineCode).
