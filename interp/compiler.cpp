@@ -177,12 +177,9 @@ class LineCompiler {
     if (start == 0 || !KindAt(start - 1, TokenKind::While)) return -1;
     const std::size_t mark = out_.size();
     pos_ = start;
-    if (!ExpressionOf(ValueType::Number) || !AtStatementEnd(pos_)) {
+    if (!ExpressionOf(ValueType::Number) || !AtStatementEnd(pos_) || !StacksFit()) {
       out_.Truncate(mark);
-      return -1;
-    }
-    if (!StacksFit()) {
-      out_.Truncate(mark);
+      AddEntry(start, true, kNoCode);
       return -1;
     }
     if (pos_ >= tokens_.size()) {
@@ -231,17 +228,18 @@ class LineCompiler {
   static uint16_t Token16(std::size_t pos) { return static_cast<uint16_t>(pos); }
   // The statement at token `at` starts at instruction `pc`. Two kinds go
   // without saying and are not kept: token 0 at instruction 0 (LineCode),
-  // and the line's end, where any EndLine will do (EntryAt).
+  // and the line's end, its EndLine marked (EntryAt).
   void AddEntry(std::size_t at, bool loopHead, std::size_t pc) {
     if (!loopHead && ((at == 0 && pc == 0) || at >= tokens_.size())) return;
     out_.AddEntry({static_cast<uint16_t>(at & 0x7FFF), loopHead, static_cast<uint16_t>(pc)});
   }
-  // Where the statement at `pos` starts in the code so far, or -1. Every
-  // EndLine goes on at the next line, so the first is the line's end.
+  // Where the statement at `pos` starts in the code so far, or -1. The
+  // line's end is the EndLine its statements end in, marked kLineEnd.
   int64_t EntryAt(std::size_t pos) const {
     if (pos < tokens_.size()) return out_.EntryAt(pos);
-    const auto end = std::find_if(out_.begin(), out_.end(),
-                                  [](const Instruction& i) { return i.op == Opcode::EndLine; });
+    const auto end = std::find_if(out_.begin(), out_.end(), [](const Instruction& i) {
+      return i.op == Opcode::EndLine && i.a == kLineEnd;
+    });
     return end == out_.end() ? -1 : end - out_.begin();
   }
 
@@ -325,8 +323,8 @@ class LineCompiler {
         return first;
       }
       if (pos >= tokens_.size()) {
-        AddEntry(pos, false, out_.size());
         EmitEndLine();
+        out_.back().a = kLineEnd;
         return first;
       }
       const Following next = Statement(pos, check);

@@ -1,6 +1,8 @@
 #include "interp/disassembler.h"
 
+#include <algorithm>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "eval/builtins.h"
@@ -114,8 +116,15 @@ std::string DisassembleLine(Interpreter& interp, ProgramLine& line) {
                      std::to_string(code.Bytes()) + " compiled)\n";
   const std::span<const Entry> entries = code.Entries();
   for (std::size_t pc = 0; pc < code.size(); ++pc) {
-    // The first statement's entry goes without saying (LineCode).
-    if (pc == 0) text += "  ; token 0: statement\n";
+    // Two entries go without saying: the first statement's, and the line
+    // end's, its EndLine marked.
+    const auto explicitAt = [&entries, pc](const Entry& e) { return e.pc == pc && !e.loopHead; };
+    if (pc == 0 && std::none_of(entries.begin(), entries.end(), explicitAt)) {
+      text += "  ; token 0: statement\n";
+    }
+    if (code[pc].op == Opcode::EndLine && code[pc].a == kLineEnd) {
+      text += "  ; token " + std::to_string(line.tokens.size()) + ": statement\n";
+    }
     // In the order they were made, the latest being first.
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
       if (entry->pc == pc) {
@@ -133,6 +142,12 @@ std::string DisassembleLine(Interpreter& interp, ProgramLine& line) {
       row += operands;
     }
     text += row + '\n';
+  }
+  for (const Entry& entry : entries) {
+    if (entry.pc == kNoCode) {
+      text += "  ; token " + std::to_string(entry.token) +
+              ": WHILE condition again, through the WEND's handler\n";
+    }
   }
   return text;
 }

@@ -50,23 +50,42 @@ void CodeBuilder::Append(const Instruction& instruction) {
 }
 
 LineCode::LineCode(const CodeBuilder& built, uint32_t stamp)
-    : block_(Allocate(built, stamp, nullptr)) {}
+    : block_(Allocate(built, stamp, nullptr, false)) {}
 
-LineCode::Block* LineCode::Allocate(const CodeBuilder& built, uint32_t stamp, Block* outgrown) {
-  const Block header{stamp, static_cast<uint16_t>(built.size()),
+LineCode::Block* LineCode::Allocate(const CodeBuilder& built, uint32_t stamp, Block* outgrown,
+                                    bool roomy) {
+  if (built.Entries().size() > kMaxEntries)
+    throw std::length_error("a line's code is past its limit");
+  const Block header{stamp,
+                     static_cast<uint16_t>(built.size()),
                      static_cast<uint16_t>(built.Entries().size()),
                      static_cast<uint16_t>(built.CheckEvery() ? 1 : 0),
-                     static_cast<uint16_t>(outgrown != nullptr ? 1 : 0)};
+                     static_cast<uint16_t>(outgrown != nullptr ? 1 : 0),
+                     static_cast<uint16_t>(roomy ? 1 : 0)};
   Block* const block = new (::operator new(BytesOf(header))) Block(header);
+  PlaceCode(block, built);
+  if (outgrown != nullptr) KeepOutgrown(block, outgrown);
+  return block;
+}
+
+void LineCode::PlaceCode(Block* block, const CodeBuilder& built) {
   std::copy(built.begin(), built.end(), Code(block));
   // Kept the latest first, as a search for an entry is likeliest to want.
   const std::span<const Entry> entries = built.Entries();
   std::copy(entries.rbegin(), entries.rend(), EntriesOf(block));
-  if (outgrown != nullptr) {
-    const auto bits = reinterpret_cast<std::uintptr_t>(outgrown);
-    std::memcpy(OutgrownPlace(block), &bits, sizeof bits);
-  }
-  return block;
+}
+
+void LineCode::KeepOutgrown(Block* block, const Block* outgrown) {
+  const auto bits = reinterpret_cast<std::uintptr_t>(outgrown);
+  std::memcpy(OutgrownPlace(block), &bits, sizeof bits);
+}
+
+void LineCode::Fill(Block* block, const CodeBuilder& built) {
+  Block* const outgrown = OutgrownOf(block);  // read before the entries' place moves
+  block->size = static_cast<uint16_t>(built.size());
+  block->entries = static_cast<uint16_t>(built.Entries().size());
+  PlaceCode(block, built);
+  if (outgrown != nullptr) KeepOutgrown(block, outgrown);
 }
 
 LineCode::Block* LineCode::OutgrownOf(const Block* block) {
@@ -86,11 +105,16 @@ void LineCode::Free(Block* block) {
 }
 
 void LineCode::Replace(const CodeBuilder& built) {
+  if (block_ != nullptr && Fits(*block_, built)) {
+    // Grown in place: the instructions it held stay where they were.
+    Fill(block_, built);
+    return;
+  }
   const uint32_t stamp = block_ != nullptr ? block_->stamp : 0;
   // Instructions in a block may be kept targets: it is kept, unless it
   // holds none.
   Block* const outgrown = block_ != nullptr && block_->size != 0 ? block_ : nullptr;
-  Block* const replacement = Allocate(built, stamp, outgrown);
+  Block* const replacement = Allocate(built, stamp, outgrown, true);
   if (outgrown == nullptr) Free(block_);
   block_ = replacement;
 }
@@ -113,8 +137,8 @@ std::span<const Entry> LineCode::Entries() const {
 }
 
 void LineCode::Trim() {
-  if (block_ == nullptr || block_->outgrown == 0) return;
-  Block* const trimmed = Allocate(CodeBuilder(*this), block_->stamp, nullptr);
+  if (block_ == nullptr || (block_->outgrown == 0 && block_->roomy == 0)) return;
+  Block* const trimmed = Allocate(CodeBuilder(*this), block_->stamp, nullptr, false);
   Free(block_);
   block_ = trimmed;
 }

@@ -16,6 +16,8 @@
 // kept target. A line number is kept in the Target slot after its jump.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -187,7 +189,8 @@ enum class Payload : uint8_t { None, Number, Variable, Text, Line };
       Wend, Line, 0, 0, false, \
       "ask the innermost WHILE's condition again, or the handler of the statement at token at") \
   INSTRUCTION(EndLine, Line, 0, 0, false, \
-              "go on at the next line (where its code starts kept once found)") \
+              "go on at the next line (where its code starts kept once found); a is " \
+              "kLineEnd in the one the line's statements end in") \
   INSTRUCTION(Handler, None, 0, 0, true, \
               "run the handler of the statement at token at (a says why: HandlerReason)") \
   INSTRUCTION(Result, None, 0, 0, false, \
@@ -292,6 +295,16 @@ constexpr std::ptrdiff_t KeptLineSlot(Opcode gotoIf) {
 // that keeps it is current).
 int32_t KeptLineNumber(const Instruction* keep);
 
+// Operand a of the EndLine that the line's statements end in, which a
+// statement reaching the line's end goes on at: other EndLines end a THEN
+// branch before its ELSE, or a WHILE condition asked again.
+inline constexpr uint8_t kLineEnd = 1;
+
+// The instruction an entry gives for a WHILE condition that does not
+// compile: WEND asks it again through its handler, and need not try to
+// compile it again on every pass.
+inline constexpr uint16_t kNoCode = 0xFFFF;
+
 // Why a statement runs through its handler, kept in a Handler's operand a.
 enum class HandlerReason : uint8_t {
   NotExact,        // its text does not compile to the same reports and values
@@ -372,13 +385,18 @@ class CodeBuilder {
   bool checkEvery_ = false;
 };
 
+static_assert(kNoCode > CodeBuilder::kMaxInstructions);
+
 // A line compiled: valid while the interpreter's code stamp is the one it
 // was made for (IsCurrent).
 // Instruction 0 is the line's first statement; more statements are
 // compiled on as the run first reaches them (the entries say where).
 //
-// The code is one heap block of just its size: an 8-byte header, the
-// instructions, then the entries.
+// The code is one heap block: an 8-byte header, the instructions, then
+// the entries. A line compiled whole gets a block of just its size; code
+// compiled on later, as the run reaches a statement, gets one with room
+// to grow (twice what it holds, in powers of two), so that statement
+// after statement compiled one by one keeps few blocks.
 //
 // Kept targets are the addresses of instructions, so an instruction never
 // moves while its code is current: a block the code outgrows is kept, not
@@ -434,42 +452,71 @@ class LineCode {
     return EntryIn(Entries(), size(), token, loopHead);
   }
 
-  // Frees the blocks outgrown: for code in which nothing can have kept an
-  // address yet.
+  // Frees the blocks outgrown and the room to grow: for code in which
+  // nothing can have kept an address yet.
   void Trim();
   // What the line's code holds on the heap.
   std::size_t Bytes() const;
 
  private:
   // The header. A block that replaced another keeps the one it replaced,
-  // its pointer after the entries (outgrown set).
+  // its pointer after the room for entries (outgrown set). A roomy block
+  // has room for the power of two at or above its instructions, and for
+  // entries the one at or above their count and a quarter of that room;
+  // its room is known from them, so the header need not keep it.
   struct Block {
     uint32_t stamp;
     uint16_t size;  // instructions
-    uint16_t entries : 14;
+    uint16_t entries : 13;
     uint16_t checkEvery : 1;
     uint16_t outgrown : 1;
+    uint16_t roomy : 1;
   };
   static_assert(sizeof(Block) == 8 && sizeof(Block) % alignof(Instruction) == 0);
+  // More than the statements and loop heads of a 1023-character line.
+  static constexpr std::size_t kMaxEntries = (1u << 13) - 1;
+
+  static std::size_t Room(std::size_t count, std::size_t least, bool roomy) {
+    return roomy ? std::bit_ceil(std::max(count, least)) : count;
+  }
+  static std::size_t InstructionRoom(const Block& block) {
+    return Room(block.size, 8, block.roomy != 0);
+  }
+  // A statement takes an instruction or more, so a quarter of the room
+  // for instructions seldom runs out before it.
+  static std::size_t EntryRoom(const Block& block) {
+    return Room(block.entries, InstructionRoom(block) / 4, block.roomy != 0);
+  }
 
   static Instruction* Code(Block* block) { return reinterpret_cast<Instruction*>(block + 1); }
   static const Instruction* Code(const Block* block) {
     return reinterpret_cast<const Instruction*>(block + 1);
   }
   static Entry* EntriesOf(Block* block) {
-    return reinterpret_cast<Entry*>(Code(block) + block->size);
+    return reinterpret_cast<Entry*>(Code(block) + InstructionRoom(*block));
   }
   static const Entry* EntriesOf(const Block* block) { return EntriesOf(const_cast<Block*>(block)); }
   static std::byte* OutgrownPlace(const Block* block) {
-    return reinterpret_cast<std::byte*>(const_cast<Entry*>(EntriesOf(block) + block->entries));
+    return reinterpret_cast<std::byte*>(const_cast<Entry*>(EntriesOf(block) + EntryRoom(*block)));
   }
   static std::size_t BytesOf(const Block& block) {
-    return sizeof(Block) + block.size * sizeof(Instruction) + block.entries * sizeof(Entry) +
-           (block.outgrown != 0 ? sizeof(std::uintptr_t) : 0);
+    return sizeof(Block) + InstructionRoom(block) * sizeof(Instruction) +
+           EntryRoom(block) * sizeof(Entry) + (block.outgrown != 0 ? sizeof(std::uintptr_t) : 0);
   }
   static Block* OutgrownOf(const Block* block);
-  // A block holding `built`, under `stamp`, keeping `outgrown` (or null).
-  static Block* Allocate(const CodeBuilder& built, uint32_t stamp, Block* outgrown);
+  // A block holding `built`, under `stamp`, keeping `outgrown` (or null),
+  // with room to grow when `roomy`.
+  static Block* Allocate(const CodeBuilder& built, uint32_t stamp, Block* outgrown, bool roomy);
+  // Whether `built`, this block's code grown, fits in its room.
+  static bool Fits(const Block& block, const CodeBuilder& built) {
+    return block.roomy != 0 && built.size() <= InstructionRoom(block) &&
+           built.Entries().size() <= EntryRoom(block);
+  }
+  // Writes `built` into `block`, where it fits, keeping what it kept.
+  static void Fill(Block* block, const CodeBuilder& built);
+  // Copies the instructions and entries of `built` into a block sized for them.
+  static void PlaceCode(Block* block, const CodeBuilder& built);
+  static void KeepOutgrown(Block* block, const Block* outgrown);
   static void Free(Block* block);
 
   Block* block_ = nullptr;

@@ -254,6 +254,9 @@ class Interpreter {
   // looked for where it goes instead of taking the place it kept; the tests check that the loops
   // of busy programs never do after their first pass.
   uint64_t targetsFound = 0;
+  // Times the run compiled more of a line's code, or tried to, on reaching
+  // a statement its code did not hold yet.
+  uint64_t compiledOnTheWay = 0;
 
   // What the report being made is about, when the code that found the
   // error knows: the missing line's number, a variable or an element with

@@ -169,7 +169,10 @@ class Machine {
     line_ = line;
     LineCode& code = CodeOf(interp_, *line);
     int64_t pc = code.EntryAt(pos);
-    if (pc < 0) pc = CompileFrom(line->tokens, code, pos);
+    if (pc < 0) {
+      ++interp_.compiledOnTheWay;
+      pc = CompileFrom(line->tokens, code, pos);
+    }
     Instruction* const entry = code.data() + pc;
     // The statement is begun already: its check is passed.
     return entry->op == Opcode::Statement ? entry + 1 : entry;
@@ -333,8 +336,11 @@ class Machine {
     const bool loopHead = way == Way::LoopHead;
     LineCode& code = CodeOf(interp_, *line);
     int64_t pc = code.EntryAt(start, loopHead);
-    if (pc < 0) pc = CompileFrom(line->tokens, code, start, loopHead);
-    if (pc == UINT32_MAX) return false;
+    if (pc < 0) {
+      ++interp_.compiledOnTheWay;
+      pc = CompileFrom(line->tokens, code, start, loopHead);
+    }
+    if (pc == UINT32_MAX || pc == kNoCode) return false;
     // Compiling may have moved this line's code on to a larger buffer;
     // `owner` stays where it was, in the buffer kept.
     owner[1].target = code.data() + pc;

@@ -184,6 +184,8 @@ TEST(Compiler, BenchmarkKernelsTakeTheirSpecialisedForms) {
       {"120 S=S+F(5)*2+R", "ElementOfNumber F (5)"},
       {"90 FOR L=1 TO 5", "SetScalar       L"},
       {"110 IF F(I)=0 THEN 150", "GotoIfNumber    0 = line 150, else to 5"},
+      // an ELSE branch ends in its own EndLine, not a jump to the THEN one's
+      {"10 IF A THEN B=1 ELSE C=2", "SetScalarLast   C"},
   };
   for (const Case& c : cases) {
     testing::BasicTest basic;
@@ -335,6 +337,49 @@ TEST(Compiler, CodeIsForgottenWhenTheStampsWrapRound) {
   basic.Command("RUN");
   EXPECT_EQ(basic.interp.errorNumber, 0) << basic.interp.errorText;
   EXPECT_EQ(basic.Number("X"), 1);
+}
+
+// A WHILE condition that does not compile is asked again through the
+// WEND's handler. The run tries to compile it once, not at every WEND:
+// fifty passes of the loop compile no more on the way than two do.
+TEST(Compiler, AConditionThatDoesNotCompileIsTriedOnce) {
+  uint64_t tried[2] = {};
+  for (int run = 0; run < 2; ++run) {
+    testing::BasicTest basic;
+    basic.Enter({"5 DIM B$(3): B$(1)=\"X\": B$(2)=\"Y\": B$(3)=\"\""});
+    basic.Command(run == 0 ? "10 FOR K=1 TO 2" : "10 FOR K=1 TO 50");
+    basic.Enter({"20 I=1: J=0", "30 WHILE B$(I)<>\"\" AND J<9: I=I+1: J=J+1: WEND", "40 NEXT K"});
+    basic.Command("RUN");
+    ASSERT_EQ(basic.interp.errorNumber, 0) << basic.interp.errorText;
+    EXPECT_EQ(basic.Number("J"), 2);
+    tried[run] = basic.interp.compiledOnTheWay;
+  }
+  EXPECT_GT(tried[0], 0u);
+  EXPECT_EQ(tried[1], tried[0]);
+}
+
+// Code compiled on statement by statement grows into blocks with room to
+// spare, twice as large each time, so that it keeps few blocks: a block of
+// just its size each time would hold the square of the code.
+TEST(Compiler, CodeGrownOneByOneKeepsFewBlocks) {
+  LineCode code(7, false);
+  std::vector<const Instruction*> made;
+  for (uint16_t k = 0; k < 1000; ++k) {
+    Instruction instruction;
+    instruction.op = Opcode::Jump;
+    instruction.jump = static_cast<int16_t>(k);
+    code.Append(instruction);
+    made.push_back(&code.back());
+    if (k % 10 == 0) code.AddEntry({static_cast<uint16_t>(k + 1), false, k});
+  }
+  const std::size_t exact = kLineCodeHeaderBytes + 1000 * sizeof(Instruction) + 100 * 4;
+  EXPECT_LE(code.Bytes(), 3 * exact);
+  for (uint16_t k = 0; k < 1000; ++k) {
+    EXPECT_EQ(made[k]->jump, k);  // never moved
+    EXPECT_EQ(code.EntryAt(k + 1u), k % 10 == 0 ? k : -1);
+  }
+  code.Trim();
+  EXPECT_EQ(code.Bytes(), exact);
 }
 
 // Code that grows moves to larger blocks; the instructions already run

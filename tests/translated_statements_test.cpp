@@ -161,6 +161,9 @@ TEST(TranslatedStatements, LoopsAgreeWithTheirHandlers) {
       {"10 WEND", "20 WHILE 0", "30 PRINT 30"},  // WEND without WHILE, WHILE without WEND
       {"10 WHILE I<5: I=I+1: WEND I>2: PRINT I", "20 WHILE: END"},
       {"10 WHILE 1: GOSUB 30: WEND", "30 I=I+1: IF I>3 THEN END", "40 RETURN"},
+      // a condition that does not compile, asked again through WEND's handler
+      {"10 DIM B$(3): B$(1)=\"X\": B$(2)=\"Y\": B$(3)=\"\": FOR K=1 TO 3: I=1: J=0",
+       "20 WHILE B$(I)<>\"\" AND J<9: I=I+1: J=J+1: WEND: NEXT K: PRINT I;J"},
   };
   for (const Program& program : programs) ExpectBothWaysAgree(program);
 }
