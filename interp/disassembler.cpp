@@ -118,7 +118,7 @@ std::string DisassembleLine(Interpreter& interp, ProgramLine& line) {
   for (std::size_t pc = 0; pc < code.size(); ++pc) {
     // Two entries go without saying: the first statement's, and the line
     // end's, its EndLine marked.
-    const auto explicitAt = [&entries, pc](const Entry& e) { return e.pc == pc && !e.loopHead; };
+    const auto explicitAt = [pc](const Entry& e) { return e.pc == pc && !e.loopHead; };
     if (pc == 0 && std::none_of(entries.begin(), entries.end(), explicitAt)) {
       text += "  ; token 0: statement\n";
     }
