@@ -159,7 +159,9 @@ class Machine {
  private:
   enum class Exit { RunOver, General, Result };
 
-  Exit Run(Instruction* ip);
+  // Aligned, so that its layout in the cache does not move with code
+  // elsewhere in the program.
+  [[gnu::aligned(64)]] Exit Run(Instruction* ip);
 
   // ---- where the run goes ----
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -358,20 +359,32 @@ TEST(Compiler, AConditionThatDoesNotCompileIsTriedOnce) {
   EXPECT_EQ(tried[1], tried[0]);
 }
 
-// Code compiled on statement by statement grows into blocks with room to
-// spare, twice as large each time, so that it keeps few blocks: a block of
-// just its size each time would hold the square of the code.
-TEST(Compiler, CodeGrownOneByOneKeepsFewBlocks) {
-  LineCode code(7, false);
+// Appends `count` jumps to `code` one by one, jump k going k on, each
+// followed by the entry `entryFor(k)` gives, if any: where each was made.
+template <typename EntryFor>
+std::vector<const Instruction*> AppendOneByOne(LineCode& code, uint16_t count, EntryFor entryFor) {
   std::vector<const Instruction*> made;
-  for (uint16_t k = 0; k < 1000; ++k) {
+  for (uint16_t k = 0; k < count; ++k) {
     Instruction instruction;
     instruction.op = Opcode::Jump;
     instruction.jump = static_cast<int16_t>(k);
     code.Append(instruction);
     made.push_back(&code.back());
-    if (k % 10 == 0) code.AddEntry({static_cast<uint16_t>(k + 1), false, k});
+    if (const std::optional<Entry> entry = entryFor(k)) code.AddEntry(*entry);
   }
+  return made;
+}
+
+// Code compiled on statement by statement grows into blocks with room to
+// spare, twice as large each time, so that it keeps few blocks: a block of
+// just its size each time would hold the square of the code.
+TEST(Compiler, CodeGrownOneByOneKeepsFewBlocks) {
+  LineCode code(7, false);
+  const std::vector<const Instruction*> made =
+      AppendOneByOne(code, 1000, [](uint16_t k) -> std::optional<Entry> {
+        if (k % 10 != 0) return std::nullopt;
+        return Entry{static_cast<uint16_t>(k + 1), false, k};
+      });
   const std::size_t exact = kLineCodeHeaderBytes + 1000 * sizeof(Instruction) + 100 * 4;
   EXPECT_LE(code.Bytes(), 3 * exact);
   for (uint16_t k = 0; k < 1000; ++k) {
@@ -386,15 +399,11 @@ TEST(Compiler, CodeGrownOneByOneKeepsFewBlocks) {
 // stay where they were, and every instruction and entry is kept.
 TEST(Compiler, LineCodeKeepsWhatItHeldAsItGrows) {
   LineCode code(7, false);
-  std::vector<const Instruction*> first;
-  for (uint16_t k = 0; k < 300; ++k) {
-    Instruction instruction;
-    instruction.op = Opcode::Jump;
-    instruction.jump = static_cast<int16_t>(k);
-    code.Append(instruction);
-    first.push_back(&code.back());
-    if (k % 3 == 0) code.AddEntry({k, k % 2 == 1, k});
-  }
+  const std::vector<const Instruction*> first =
+      AppendOneByOne(code, 300, [](uint16_t k) -> std::optional<Entry> {
+        if (k % 3 != 0) return std::nullopt;
+        return Entry{k, k % 2 == 1, k};
+      });
   ASSERT_EQ(code.size(), 300u);
   for (uint16_t k = 0; k < 300; ++k) {
     EXPECT_EQ(code[k].jump, k);
