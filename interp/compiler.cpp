@@ -226,11 +226,11 @@ class LineCompiler {
     return pos;
   }
   static uint16_t Token16(std::size_t pos) { return static_cast<uint16_t>(pos); }
-  // The statement at token `at` starts at instruction `pc`. Two kinds go
-  // without saying and are not kept: token 0 at instruction 0 (LineCode),
-  // and the line's end, its EndLine marked (EntryAt).
+  // The statement at token `at` starts at instruction `pc`. Token 0 at
+  // instruction 0 goes without saying (EntryIn), and is not kept; nor is
+  // the line's end, whose EndLine is marked instead (EntryAt).
   void AddEntry(std::size_t at, bool loopHead, std::size_t pc) {
-    if (!loopHead && ((at == 0 && pc == 0) || at >= tokens_.size())) return;
+    if (!loopHead && at == 0 && pc == 0) return;
     out_.AddEntry({static_cast<uint16_t>(at & 0x7FFF), loopHead, static_cast<uint16_t>(pc)});
   }
   // Where the statement at `pos` starts in the code so far, or -1. The

@@ -119,18 +119,6 @@ void LineCode::Replace(const CodeBuilder& built) {
   block_ = replacement;
 }
 
-void LineCode::Append(const Instruction& instruction) {
-  CodeBuilder grown(*this);
-  grown.Append(instruction);
-  Replace(grown);
-}
-
-void LineCode::AddEntry(Entry entry) {
-  CodeBuilder grown(*this);
-  grown.AddEntry(entry);
-  Replace(grown);
-}
-
 std::span<const Entry> LineCode::Entries() const {
   if (block_ == nullptr) return {};
   return {EntriesOf(block_), block_->entries};

@@ -441,9 +441,6 @@ class LineCode {
   // Takes the code `built`, this code grown: the block it replaces is
   // kept when it holds instructions, which targets may have kept.
   void Replace(const CodeBuilder& built);
-  // One instruction or entry more, as Replace takes it.
-  void Append(const Instruction& instruction);
-  void AddEntry(Entry entry);
 
   // The entries, the latest first.
   std::span<const Entry> Entries() const;

@@ -171,17 +171,18 @@ class Machine {
     line_ = line;
     LineCode& code = CodeOf(interp_, *line);
     int64_t pc = code.EntryAt(pos);
-    if (pc < 0) pc = CompileOnTheWay(*line, pos, false);
+    if (pc < 0) pc = CompileOnTheWay(line->tokens, code, pos, false);
     Instruction* const entry = code.data() + pc;
     // The statement is begun already: its check is passed.
     return entry->op == Opcode::Statement ? entry + 1 : entry;
   }
-  // More of the code of `line`, from the statement at token `pos` (or the
-  // WHILE condition there): where it starts, UINT32_MAX when it does not
-  // compile.
-  [[gnu::noinline]] uint32_t CompileOnTheWay(ProgramLine& line, std::size_t pos, bool loopHead) {
+  // More of a line's current `code`, from the statement at token `pos`
+  // (or the WHILE condition there): where it starts, UINT32_MAX when it
+  // does not compile.
+  [[gnu::noinline]] uint32_t CompileOnTheWay(const TokenList& tokens, LineCode& code,
+                                             std::size_t pos, bool loopHead) {
     ++interp_.compiledOnTheWay;
-    return CompileFrom(line.tokens, CodeOf(interp_, line), pos, loopHead);
+    return CompileFrom(tokens, code, pos, loopHead);
   }
   // The kept target `to`, an instruction of the current code of `line`.
   [[gnu::always_inline]] Instruction* Enter(Instruction* to, ProgramLine* line) {
@@ -342,7 +343,7 @@ class Machine {
     const bool loopHead = way == Way::LoopHead;
     LineCode& code = CodeOf(interp_, *line);
     int64_t pc = code.EntryAt(start, loopHead);
-    if (pc < 0) pc = CompileOnTheWay(*line, start, loopHead);
+    if (pc < 0) pc = CompileOnTheWay(line->tokens, code, start, loopHead);
     if (pc == UINT32_MAX || pc == kNoCode) return false;
     // Compiling may have moved this line's code on to a larger buffer;
     // `owner` stays where it was, in the buffer kept.

@@ -359,8 +359,9 @@ TEST(Compiler, AConditionThatDoesNotCompileIsTriedOnce) {
   EXPECT_EQ(tried[1], tried[0]);
 }
 
-// Appends `count` jumps to `code` one by one, jump k going k on, each
-// followed by the entry `entryFor(k)` gives, if any: where each was made.
+// Appends `count` jumps to `code` one by one, as the run compiles a line
+// statement by statement: jump k going k on, each followed by the entry
+// `entryFor(k)` gives, if any. Answers where each was made.
 template <typename EntryFor>
 std::vector<const Instruction*> AppendOneByOne(LineCode& code, uint16_t count, EntryFor entryFor) {
   std::vector<const Instruction*> made;
@@ -368,9 +369,11 @@ std::vector<const Instruction*> AppendOneByOne(LineCode& code, uint16_t count, E
     Instruction instruction;
     instruction.op = Opcode::Jump;
     instruction.jump = static_cast<int16_t>(k);
-    code.Append(instruction);
+    CodeBuilder grown(code);
+    grown.Append(instruction);
+    if (const std::optional<Entry> entry = entryFor(k)) grown.AddEntry(*entry);
+    code.Replace(grown);
     made.push_back(&code.back());
-    if (const std::optional<Entry> entry = entryFor(k)) code.AddEntry(*entry);
   }
   return made;
 }
